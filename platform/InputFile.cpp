@@ -30,7 +30,6 @@ bool InputFile::Open(const std::string& path) {
     path_ = path;
     length_ = static_cast<uint64_t>(info.st_size);
     position_ = 0;
-    blockValid_ = false;
     return true;
 }
 
@@ -38,11 +37,8 @@ void InputFile::OpenMemory(std::vector<uint8_t> content, std::string name) {
     Close();
     memoryMode_ = true;
     path_ = std::move(name);
-    block_ = std::move(content);
-    length_ = block_.size();
-    blockStart_ = 0;
-    blockFill_ = static_cast<uint32_t>(std::min<uint64_t>(block_.size(), UINT32_MAX));
-    blockValid_ = true;
+    memory_ = std::move(content);
+    length_ = memory_.size();
     position_ = 0;
 }
 
@@ -51,20 +47,42 @@ void InputFile::Close() {
         ::close(fd_);
     fd_ = -1;
     memoryMode_ = false;
-    blockValid_ = false;
-    block_.clear();
+    head_.valid = other_.valid = false;
+    memory_.clear();
     length_ = position_ = 0;
 }
 
-bool InputFile::FillBlock(uint64_t blockStart) {
-    block_.resize(BlockSize);
-    uint32_t filled = 0;
+const InputFile::Block* InputFile::BlockHolding(uint64_t position) const {
+    if (head_.Holds(position))
+        return &head_;
+    return other_.Holds(position) ? &other_ : nullptr;
+}
+
+bool InputFile::IsWalkingOn(uint64_t position) const {
+    return (other_.valid && position == other_.start + other_.fill) ||
+           (head_.valid && position == head_.start + head_.fill);
+}
+
+// Fills the head block for the file's first bytes; otherwise the other block: a large one for a
+// walk, else a small one, moved back to end with the file when the position lies in its last
+// small block, so that the tags at the end come in one read.
+const InputFile::Block* InputFile::FillBlockFor(uint64_t position) {
+    const bool head = position < FirstBlockSize;
+    Block& block = head ? head_ : other_;
+    uint64_t start = head ? 0 : position;
+    uint32_t size = FirstBlockSize;
+    if (!head && IsWalkingOn(position))
+        size = BlockSize;
+    else if (!head && length_ - position < FirstBlockSize)
+        start = length_ - FirstBlockSize;
+    if (!block.data)
+        block.data = std::make_unique_for_overwrite<uint8_t[]>(BlockSize);
     // The length is known, so stop at the end instead of asking for a zero-byte read.
-    const uint64_t wanted =
-        std::min<uint64_t>(BlockSize, length_ > blockStart ? length_ - blockStart : 0);
+    const uint64_t wanted = std::min<uint64_t>(size, length_ - start);
+    uint32_t filled = 0;
     while (filled < wanted) {
-        ssize_t got = ::pread(fd_, block_.data() + filled, wanted - filled,
-                              static_cast<off_t>(blockStart + filled));
+        ssize_t got = ::pread(fd_, block.data.get() + filled, wanted - filled,
+                              static_cast<off_t>(start + filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -74,46 +92,60 @@ bool InputFile::FillBlock(uint64_t blockStart) {
             break;
         filled += static_cast<uint32_t>(got);
     }
-    blockStart_ = blockStart;
-    blockFill_ = filled;
-    blockValid_ = true;
-    return filled > 0;
+    block.start = start;
+    block.fill = filled;
+    block.valid = true;
+    return block.Holds(position) ? &block : nullptr;
+}
+
+uint32_t InputFile::ReadMemory(uint8_t* out, uint32_t count) {
+    if (count == 0 || position_ >= length_)
+        return 0;
+    const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(count, length_ - position_));
+    std::memcpy(out, memory_.data() + position_, take);
+    position_ += take;
+    return take;
+}
+
+// Straight into the caller's buffer; 0 at the end of the file.
+uint32_t InputFile::ReadDirect(uint8_t* out, uint32_t count) {
+    for (;;) {
+        ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(position_));
+        if (got >= 0) {
+            position_ += static_cast<uint64_t>(got);
+            return static_cast<uint32_t>(got);
+        }
+        if (errno != EINTR)
+            throw FileError(errno, path_, "Read");
+    }
 }
 
 uint32_t InputFile::Read(void* buffer, uint32_t count) {
     if (!IsOpen())
         throw FileError(EBADF, path_, "Read");
     auto* out = static_cast<uint8_t*>(buffer);
+    if (memoryMode_)
+        return ReadMemory(out, count);
     uint32_t done = 0;
     while (done < count && position_ < length_) {
-        bool inBlock =
-            blockValid_ && position_ >= blockStart_ && position_ < blockStart_ + blockFill_;
-        if (!inBlock) {
-            if (memoryMode_)
-                break;
-            // Large reads bypass the buffer; small ones refill it around the position.
-            uint32_t remaining =
+        const Block* block = BlockHolding(position_);
+        if (!block) {
+            const uint32_t remaining =
                 static_cast<uint32_t>(std::min<uint64_t>(count - done, length_ - position_));
             if (remaining >= BlockSize) {
-                ssize_t got = ::pread(fd_, out + done, remaining, static_cast<off_t>(position_));
-                if (got < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    throw FileError(errno, path_, "Read");
-                }
+                const uint32_t got = ReadDirect(out + done, remaining);
                 if (got == 0)
                     break;
-                done += static_cast<uint32_t>(got);
-                position_ += static_cast<uint64_t>(got);
+                done += got;
                 continue;
             }
-            if (!FillBlock(position_))
+            block = FillBlockFor(position_);
+            if (!block)
                 break;
         }
-        uint64_t offset = position_ - blockStart_;
-        uint32_t available = static_cast<uint32_t>(blockFill_ - offset);
-        uint32_t take = std::min(available, count - done);
-        std::memcpy(out + done, block_.data() + offset, take);
+        const uint64_t offset = position_ - block->start;
+        const uint32_t take = std::min(static_cast<uint32_t>(block->fill - offset), count - done);
+        std::memcpy(out + done, block->data.get() + offset, take);
         done += take;
         position_ += take;
     }
