@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tagger {
+
+// Shows the wait cursor for its lifetime.
+class WaitCursor {
+  public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace tagger
