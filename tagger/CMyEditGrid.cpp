@@ -225,6 +225,9 @@ void CMyEditGrid::BeginEdit(EditMode mode) {
         return;
     if (editing_)
         CancelEdit();
+    if (!originalTaken_)
+        editOriginalText_ = CellText(currentRow_, currentColumn_);
+    originalTaken_ = false;
     const QModelIndex index = model()->index(currentRow_, currentColumn_);
     scrollTo(index);
     QRect area = visualRect(index);
@@ -522,6 +525,8 @@ bool CMyEditGrid::HandleTypedCharacter(QKeyEvent* event) {
         currentRow_ < 0 || currentRow_ >= rowCount())
         return false;
     scrollTo(model()->index(currentRow_, currentColumn_));
+    editOriginalText_ = CellText(currentRow_, currentColumn_);
+    originalTaken_ = true;
     SetCellText(currentRow_, currentColumn_, text);
     StartEditWithChar();
     return true;

@@ -50,6 +50,8 @@ class CMyEditGrid : public QTableWidget {
     int HotRow() const { return hotRow_; }
 
     bool IsEditing() const { return editing_; }
+    // The cell's text before the last edit began (before a typed character replaced it).
+    const QString& EditOriginalText() const { return editOriginalText_; }
     QLineEdit* Editor() const { return editor_; }
     void BeginEdit(EditMode mode = SelectAllText);
     void StartEditWithChar() { BeginEdit(CaretAtEnd); }
@@ -104,6 +106,8 @@ class CMyEditGrid : public QTableWidget {
     void ShowClipboardError() const;
 
     QLineEdit* editor_ = nullptr;
+    QString editOriginalText_;
+    bool originalTaken_ = false;
     int currentRow_ = -1;
     int currentColumn_ = -1;
     bool editing_ = false;

@@ -1,8 +1,11 @@
 #pragma once
 #include "tagger/ClipboardService.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace taggertest {
 
@@ -24,5 +27,13 @@ class FakeClipboard {
   private:
     tagger::ClipboardService previous_;
 };
+
+} // namespace taggertest
+
+namespace taggertest {
+
+// An MP3 file: an ID3v2.3 tag with the given 8-bit text frames (frame id, text; "COMM" becomes
+// a comment frame), none when there are none, then four MPEG-1 Layer III frames.
+std::vector<uint8_t> Mp3WithTags(const std::vector<std::pair<std::string, std::string>>& frames);
 
 } // namespace taggertest
