@@ -7,7 +7,7 @@ packages=(
   libicu-dev libcurl4-openssl-dev qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth python3
+  xvfb xauth python3 xdg-utils desktop-file-utils
   lame ffmpeg flac vorbis-tools wavpack python3-mutagen strace locales kid3-cli
 )
 missing=()

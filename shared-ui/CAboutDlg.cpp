@@ -3,6 +3,7 @@
 #include "shared-ui/BitmapButton.h"
 #include "shared-ui/DialogUnits.h"
 #include "shared-ui/ProductArt.h"
+#include "shared-ui/ReadableText.h"
 
 #include <QDesktopServices>
 #include <QHelpEvent>
@@ -70,9 +71,7 @@ QFont AboutFont() {
 }
 
 void SetTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    ReadableText::SetTextColour(label, QPalette::WindowText, colour);
 }
 
 } // namespace

@@ -38,6 +38,14 @@ void CMyCommandLineInfo::ParseParam(const std::u16string& parameter, bool isFlag
 void CMyCommandLineInfo::Parse(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         std::u16string argument = platform::Utf8ToUtf16(argv[i]);
+        if (argument == u"--help") {
+            HelpRequested = true;
+            continue;
+        }
+        if (argument == u"--version") {
+            VersionRequested = true;
+            continue;
+        }
         bool isFlag = !argument.empty() && argument[0] == u'-';
         ParseParam(isFlag ? argument.substr(1) : argument, isFlag);
     }

@@ -8,12 +8,15 @@ namespace viewer {
 // plain arguments. Console mode reports every plain argument in order; window mode shows the
 // last one.
 class CMyCommandLineInfo {
-public:
+  public:
     bool ConsoleMode = false;
     bool RecursiveScan = false;
     bool TextWindowFirst = false;
     bool NoMainWindow = false;
     bool UsageRequested = false;
+    // "--help" and "--version", the way every Linux program answers them.
+    bool HelpRequested = false;
+    bool VersionRequested = false;
     std::vector<std::u16string> Paths;
 
     void ParseParam(const std::u16string& parameter, bool isFlag);

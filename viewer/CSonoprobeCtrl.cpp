@@ -175,6 +175,15 @@ std::u16string CSonoprobeCtrl::GetAdditionalInfo() {
 std::u16string CSonoprobeCtrl::GetLength() {
     return CallTextMethod(control::DISPID_GetLength);
 }
+int16_t CSonoprobeCtrl::GetResult() {
+    std::vector<VARIANT> none;
+    ScopedVariant result;
+    Invoke(control::DISPID_GetResult, DISPATCH_METHOD, none, result.get());
+    if (result->vt != VT_I2)
+        throw ControlCallError(DISP_E_TYPEMISMATCH,
+                               ToLocaleCharset(HResultText(DISP_E_TYPEMISMATCH)));
+    return result->iVal;
+}
 
 bool CSonoprobeCtrl::WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
                                     const std::u16string& artist, const std::u16string& album,

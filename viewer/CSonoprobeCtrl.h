@@ -54,6 +54,9 @@ class CSonoprobeCtrl {
     std::u16string GetBitrate();
     std::u16string GetAdditionalInfo();
     std::u16string GetLength();
+    // The last analysis: 0 analysed (or no parser for the extension), 1 rejected by the parser,
+    // 2 the file could not be opened.
+    int16_t GetResult();
     bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
                         const std::u16string& artist, const std::u16string& album,
                         const std::u16string& year, const std::u16string& genre,

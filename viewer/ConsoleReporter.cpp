@@ -5,6 +5,8 @@
 #include "viewer/TextReport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -116,14 +118,29 @@ void ConsoleReporter::WriteConsoleReports(const std::u16string& widePattern) {
         ReportSubfolders(pattern);
     const PatternSettings settings{FieldDelimiter(), LineDelimiter(), TagsCodePageSetting()};
     auto [folder, name] = SplitPattern(pattern);
-    for (const std::string& match : ListMatches(folder, name))
+    const std::vector<std::string> matches = ListMatches(folder, name);
+    if (matches.empty() && !pattern.empty() && !HasWildcard(pattern))
+        ReportMissingPath(pattern);
+    for (const std::string& match : matches)
         ReportFile(platform::Utf8ToUtf16(folder + match), settings);
+}
+
+// A path without wildcards names one file; that it is missing is an error, unlike a pattern
+// that happens to match nothing.
+void ConsoleReporter::ReportMissingPath(const std::string& path) {
+    struct stat info {};
+    // Only a folder ("music/") exists and still names no file.
+    const int error = ::stat(path.c_str(), &info) == 0 ? EISDIR : errno;
+    std::fflush(output_);
+    std::fprintf(stderr, "Sonoprobe: %s: %s\n", path.c_str(), std::strerror(error));
+    everyReportMade_ = false;
 }
 
 void ConsoleReporter::ReportFile(const std::u16string& path, const PatternSettings& settings) {
     AudioFileFields fields;
     fields.FilePath = path;
-    LoadAudioFile(control_, fields, settings.tagsCodePage);
+    if (!LoadAudioFile(control_, fields, settings.tagsCodePage))
+        everyReportMade_ = false;
     std::u16string report;
     BuildTextReport(fields, settings.fieldDelimiter, settings.lineDelimiter, report);
     std::string text = platform::ToLocaleCharset(report) + "\n";

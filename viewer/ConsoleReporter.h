@@ -14,6 +14,8 @@ class ConsoleReporter {
   public:
     ConsoleReporter(CSonoprobeCtrl& control, bool recursive, std::FILE* output = stdout);
     void WriteConsoleReports(const std::u16string& pattern);
+    // False once a file could not be opened or analysed, or a plain path named nothing.
+    bool EveryReportMade() const { return everyReportMade_; }
 
     // Names in the folder that match the wildcard pattern (ASCII letters without case; "*.*"
     // matches every name), sorted by name. A pattern without wildcards names one entry.
@@ -23,6 +25,7 @@ class ConsoleReporter {
 
   private:
     void ReportSubfolders(const std::string& pattern);
+    void ReportMissingPath(const std::string& path);
     // What the settings say for a whole pattern: read once, not once per file.
     struct PatternSettings {
         std::u16string fieldDelimiter;
@@ -34,6 +37,7 @@ class ConsoleReporter {
     CSonoprobeCtrl& control_;
     bool recursive_;
     std::FILE* output_;
+    bool everyReportMade_ = true;
 };
 
 } // namespace viewer

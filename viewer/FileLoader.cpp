@@ -51,14 +51,23 @@ void RemoveQuotes(std::u16string& path) {
     path.erase(std::remove(path.begin(), path.end(), u'"'), path.end());
 }
 
-void SendAndReadResults(CSonoprobeCtrl& control, AudioFileFields& fields, uint32_t tagsCodePage) {
+// The control's result code of the analysis; a failed call counts as a rejected file.
+constexpr int16_t Analysed = 0;
+constexpr int16_t Rejected = 1;
+constexpr int16_t CannotOpen = 2;
+
+int16_t SendAndReadResults(CSonoprobeCtrl& control, AudioFileFields& fields,
+                           uint32_t tagsCodePage) {
+    int16_t result = Rejected;
     try {
         control.SetCodePage(tagsCodePage);
         control.SetFilePath(fields.FilePath);
+        result = control.GetResult();
     } catch (const ControlCallError& error) {
         ShowCallError(error);
     }
     ReadResults(control, fields);
+    return result;
 }
 
 } // namespace
@@ -67,9 +76,9 @@ uint32_t TagsCodePageSetting() {
     return static_cast<uint32_t>(ViewerSettings::ReadIntSetting(u"TagsCodepage", 0));
 }
 
-void LoadAudioFile(CSonoprobeCtrl& control, AudioFileFields& fields, uint32_t tagsCodePage) {
+bool LoadAudioFile(CSonoprobeCtrl& control, AudioFileFields& fields, uint32_t tagsCodePage) {
     RemoveQuotes(fields.FilePath);
-    SendAndReadResults(control, fields, tagsCodePage);
+    return SendAndReadResults(control, fields, tagsCodePage) == Analysed;
 }
 
 bool EditTagsAllowed(const std::u16string& codec) {
@@ -88,12 +97,12 @@ LoadResult LoadAudioFile(CSonoprobeCtrl& control, AudioFileFields& fields, FileL
     }
     if (window)
         window->ShowWait();
-    SendAndReadResults(control, fields, TagsCodePageSetting());
+    const int16_t result = SendAndReadResults(control, fields, TagsCodePageSetting());
     if (window) {
         window->ShowFields(fields, EditTagsAllowed(fields.Codec));
         window->HideWait();
     }
-    return LoadResult::Loaded;
+    return result == CannotOpen ? LoadResult::CannotOpen : LoadResult::Loaded;
 }
 
 } // namespace viewer

@@ -19,7 +19,8 @@ class FileLoadWindow {
     virtual void ShowFields(const AudioFileFields& fields, bool editTagsEnabled) = 0;
 };
 
-enum class LoadResult { Loaded = 0, Cancelled = 2 };
+// CannotOpen: the control could not open the file and has said so; there is nothing to show.
+enum class LoadResult { Loaded = 0, Cancelled = 2, CannotOpen = 3 };
 
 // Sends the path to the control and copies the fifteen result strings into the fields. Asks for
 // a file when the path is empty and a window is given. An error the control raised is shown in
@@ -27,8 +28,9 @@ enum class LoadResult { Loaded = 0, Cancelled = 2 };
 LoadResult LoadAudioFile(CSonoprobeCtrl& control, AudioFileFields& fields,
                          FileLoadWindow* window = nullptr);
 // The same without a window, with the tags' code page already read from the settings: console
-// mode reads it once for a whole pattern instead of once per file.
-void LoadAudioFile(CSonoprobeCtrl& control, AudioFileFields& fields, uint32_t tagsCodePage);
+// mode reads it once for a whole pattern instead of once per file. False when the file could
+// not be opened or analysed.
+bool LoadAudioFile(CSonoprobeCtrl& control, AudioFileFields& fields, uint32_t tagsCodePage);
 // The "TagsCodepage" setting.
 uint32_t TagsCodePageSetting();
 

@@ -2,57 +2,22 @@
 
 #include "platform/AtomicTextFile.h"
 #include "platform/CodePage.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 
-#include <cstdlib>
 #include <optional>
+#include <unistd.h>
 
 namespace viewer {
 namespace {
 
 using platform::Hive;
 
-// The audio MIME types of the extensions, as shared-mime-info names them. Raw ".pcm" data has
-// no type of its own.
-constexpr char MimeTypes[] = "audio/ac3;audio/mpeg;audio/vnd.dts;audio/ogg;audio/x-vorbis+ogg;"
-                             "audio/flac;audio/x-flac;audio/x-wav;audio/wav;audio/vnd.wave;"
-                             "audio/x-ape;audio/x-wavpack;";
-
 const std::u16string* DefaultString(const platform::RegistryHive& model,
                                     const std::u16string& key) {
     const platform::RegistryValue* value = model.Find(key, u"");
     return value ? std::get_if<std::u16string>(value) : nullptr;
-}
-
-// One argument of an Exec line: quoted, with the characters that are special inside quotes
-// escaped, and "%" doubled so that it is no field code.
-std::string QuotedExecArgument(const std::string& argument) {
-    std::string quoted = "\"";
-    for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-        if (c == '%')
-            quoted += '%';
-    }
-    return quoted + "\"";
-}
-
-// A desktop entry's string values escape backslashes and line breaks once more.
-std::string EscapedValue(const std::string& value) {
-    std::string escaped;
-    for (char c : value) {
-        if (c == '\\')
-            escaped += "\\\\";
-        else if (c == '\n')
-            escaped += "\\n";
-        else if (c == '\r')
-            escaped += "\\r";
-        else
-            escaped += c;
-    }
-    return escaped;
 }
 
 } // namespace
@@ -88,40 +53,36 @@ void ShellVerbs::UpdateCommandKey(platform::RegistryHive& model, const std::u16s
 }
 
 std::string ShellVerbs::DesktopEntryPath() {
-    // Only an absolute XDG_DATA_HOME counts.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string folder;
-    if (dataHome && dataHome[0] == '/')
-        folder = dataHome;
-    else if (home && home[0] == '/')
-        folder = std::string(home) + "/.local/share";
-    else
-        return {};
-    return folder + "/applications/" + DesktopEntryName;
+    return platform::DesktopEntry(DesktopEntryName).UserPath();
+}
+
+std::string ShellVerbs::InstalledEntryPath() const {
+    // <prefix>/lib/sonoprobe/Sonoprobe beside <prefix>/share/applications/.
+    const std::string folder = programPath_.substr(0, programPath_.rfind('/') + 1);
+    return folder + "../../share/applications/" + DesktopEntryName;
+}
+
+bool ShellVerbs::IsInstalledCopy() const {
+    return ::access(InstalledEntryPath().c_str(), F_OK) == 0;
 }
 
 std::string ShellVerbs::DesktopEntryText() const {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Sonoprobe\n"
-           "Comment=Stream headers and tags of audio files\n"
-           "Exec=" +
-           EscapedValue(QuotedExecArgument(programPath_)) +
-           " %f\n"
-           "Terminal=false\n"
-           "Categories=AudioVideo;Audio;\n"
-           "MimeType=" +
-           MimeTypes + "\n";
+    const std::string installed =
+        platform::AtomicTextFile::Read(InstalledEntryPath()).value_or(std::string());
+    return platform::DesktopEntry::WithProgram(installed, programPath_);
 }
 
+// A copy run from a build folder leaves the user's desktop alone. An installed copy offers
+// itself only when the entry the desktop uses starts no working program: an installation whose
+// entry the desktop already finds, or another working copy the user chose, stays as it is.
 void ShellVerbs::UpdateDesktopEntry() const {
-    const std::string path = DesktopEntryPath();
-    const std::string text = DesktopEntryText();
-    if (path.empty() || platform::AtomicTextFile::Read(path) == text)
+    if (!IsInstalledCopy())
         return;
-    platform::AtomicTextFile::Update(
-        path, [&](const std::string*) { return std::optional<std::string>(text); }, 0644);
+    const platform::DesktopEntry entry(DesktopEntryName);
+    std::optional<std::string> found = entry.FirstFound();
+    if (found && platform::DesktopEntry::StartsWorkingProgram(*found))
+        return;
+    entry.WriteUserEntry(DesktopEntryText());
 }
 
 } // namespace viewer

@@ -2,18 +2,28 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPath.h"
+#include "shared-ui/ProgramVersion.h"
 #include "viewer/CMyCommandLineInfo.h"
 #include "viewer/CSonoprobeCtrl.h"
 #include "viewer/ComponentRegistration.h"
 #include "viewer/ConsoleReporter.h"
+#include "viewer/DisplayProbe.h"
 #include "viewer/ShellVerbs.h"
 #include "viewer/WindowModes.h"
 
 #include <clocale>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
+void WriteOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Status 1 when a report could not be made.
 int RunConsoleMode(const viewer::CMyCommandLineInfo& commandLine) {
     viewer::CSonoprobeCtrl control;
     if (!control.IsCreated()) {
@@ -25,12 +35,19 @@ int RunConsoleMode(const viewer::CMyCommandLineInfo& commandLine) {
     viewer::ConsoleReporter reporter(control, commandLine.RecursiveScan);
     for (const std::u16string& pattern : commandLine.Paths)
         reporter.WriteConsoleReports(pattern);
-    return 0;
+    return reporter.EveryReportMade() ? 0 : 1;
 }
 
 // The window modes run from the window module, loaded only now: console mode never pays for
 // the window system's libraries.
 int RunWindowModesFromModule(int argc, char** argv, const viewer::CMyCommandLineInfo& commandLine) {
+    if (std::optional<std::string> missing = viewer::DisplayProbe::MissingDisplay()) {
+        std::fprintf(stderr,
+                     "Sonoprobe: cannot open a window: %s\n"
+                     "Console reports need no display: Sonoprobe -a FILE...\n",
+                     missing->c_str());
+        return 1;
+    }
     const std::string path = platform::ProgramFolder() + viewer::WindowModuleName;
     platform::DynamicLibrary module(path);
     auto entry = module.Find<viewer::WindowModuleEntryFunction>(viewer::WindowModuleEntry);
@@ -58,18 +75,22 @@ int main(int argc, char** argv) {
     // locale's decimal point, whatever the locale, so that scripts can read them; grouping
     // of file sizes follows the locale through ICU.
     std::setlocale(LC_CTYPE, "");
+    viewer::CMyCommandLineInfo commandLine;
+    commandLine.Parse(argc, argv);
+    // Answered before anything else runs: they change nothing and need nothing.
+    if (commandLine.HelpRequested || commandLine.VersionRequested) {
+        WriteOut(commandLine.HelpRequested
+                     ? platform::ToLocaleCharset(viewer::UsageText()) + "\n"
+                     : "Sonoprobe " + sharedui::ProgramFileVersion(platform::ProgramPath()) + "\n");
+        return 0;
+    }
     // The control is registered before anything else and unregistered last, when this
     // process was the one that registered it.
     viewer::ComponentRegistration& registration = viewer::ComponentRegistration::ForProgram();
     registration.CheckRegistration();
     viewer::ShellVerbs(platform::ProgramPath()).Refresh();
-    viewer::CMyCommandLineInfo commandLine;
-    commandLine.Parse(argc, argv);
-    if (commandLine.UsageRequested) {
-        std::string usage = platform::ToLocaleCharset(viewer::UsageText()) + "\n";
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
-        std::fflush(stdout);
-    }
+    if (commandLine.UsageRequested)
+        WriteOut(platform::ToLocaleCharset(viewer::UsageText()) + "\n");
     int status = RunMode(argc, argv, commandLine);
     registration.UnregisterAtExit();
     return status;

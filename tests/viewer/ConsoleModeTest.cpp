@@ -3,8 +3,10 @@
 #include "platform/Profile.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TestSupport.h"
+#include "viewer/CMyCommandLineInfo.h"
 #include "viewer/ConsoleReporter.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,15 +70,83 @@ TEST_F(ConsoleModeTest, WorkedWaveExamplePrintsExactlyTheseLines) {
 TEST_F(ConsoleModeTest, FailuresStillReportAndSayWhyOnStandardError) {
     dir.Write("x.wav", std::string(20, 'x'));
     std::string out, err;
-    EXPECT_EQ(0, Run("-a x.wav missing.wav", &out, &err));
+    EXPECT_EQ(1, Run("-a x.wav missing.wav", &out, &err));
     EXPECT_EQ("File      : x.wav\n"
               "Size      : 0.00 Mb ( 20 bytes )\n"
               "Parameters: , PCM (Pulse Code Modulation), , ~\n"
               "\n",
               out);
     EXPECT_NE(std::string::npos, err.find("x.wav is non-valid PCM/WAVE file!"));
-    // A plain name that matches nothing is not reported at all.
+    // A plain name that matches nothing gets no report, only its line on standard error.
     EXPECT_EQ(std::string::npos, out.find("missing.wav"));
+    EXPECT_NE(std::string::npos, err.find("Sonoprobe: missing.wav: No such file or directory\n"));
+}
+
+// Scripts learn from the status whether every report could be made.
+TEST_F(ConsoleModeTest, StatusIsOneWhenSomeReportCouldNotBeMade) {
+    dir.Write("a.wav", Wave(8000, 1, 8));
+    dir.Write("b.wav", Wave(8000, 1, 8));
+    dir.Write("bad.wav", std::string(20, 'x'));
+    dir.Write("sub/c.wav", Wave(8000, 1, 8));
+    struct Case {
+        const char* arguments;
+        int status;
+        int reports;
+        const char* error; // a line standard error must hold; "" for an empty standard error
+    } cases[] = {
+        {"-a a.wav b.wav", 0, 2, ""},
+        {"-a 'a.*'", 0, 1, ""},
+        {"-a '*.none'", 0, 0, ""},
+        {"-a -d '*.none'", 0, 0, ""},
+        {"-a nothere.mp3", 1, 0, "Sonoprobe: nothere.mp3: No such file or directory\n"},
+        {"-a sub/nothere.mp3 a.wav", 1, 1, "Sonoprobe: sub/nothere.mp3: No such file or directory"},
+        {"-a a.wav bad.wav b.wav", 1, 3, "bad.wav is non-valid PCM/WAVE file!"},
+        {"-a '*.wav'", 1, 3, "bad.wav is non-valid PCM/WAVE file!"},
+        // A folder is reported as the file it cannot open.
+        {"-a sub", 1, 1, "Cannot open file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string out, err;
+        EXPECT_EQ(c.status, Run(c.arguments, &out, &err));
+        int reports = 0;
+        for (size_t at = out.find("File      : "); at != std::string::npos;
+             at = out.find("File      : ", at + 1))
+            ++reports;
+        EXPECT_EQ(c.reports, reports);
+        if (*c.error)
+            EXPECT_NE(std::string::npos, err.find(c.error)) << err;
+        else
+            EXPECT_EQ("", err);
+    }
+}
+
+TEST_F(ConsoleModeTest, HelpAndVersionAnswerOnStandardOutputAndChangeNothing) {
+    std::string out, err;
+    EXPECT_EQ(0, Run("--help", &out, &err));
+    EXPECT_EQ(platform::Utf16ToUtf8(viewer::UsageText()) + "\n", out);
+    EXPECT_EQ("", err);
+    EXPECT_EQ(0, Run("--version", &out, &err));
+    EXPECT_EQ("Sonoprobe 1.0.3\n", out);
+    EXPECT_EQ("", err);
+    // Nothing was registered, stored or written on the way.
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(config.path()))
+        if (entry.is_regular_file())
+            written.push_back(entry.path().string());
+    EXPECT_EQ(std::vector<std::string>{}, written);
+}
+
+TEST_F(ConsoleModeTest, WindowModeWithoutADisplaySaysSoAndSuggestsConsoleMode) {
+    dir.Write("a.wav", Wave(8000, 1, 8));
+    for (const char* display : {"", ":4321"}) {
+        SCOPED_TRACE(display);
+        std::string out, err;
+        EXPECT_EQ(1, Run("a.wav", &out, &err, std::string("QT_QPA_PLATFORM= DISPLAY=") + display));
+        EXPECT_EQ("", out);
+        EXPECT_EQ(0u, err.find("Sonoprobe: cannot open a window: ")) << err;
+        EXPECT_NE(std::string::npos, err.find("Sonoprobe -a")) << err;
+    }
 }
 
 TEST_F(ConsoleModeTest, UnreadableFileSaysCannotOpen) {

@@ -92,7 +92,8 @@ TEST_F(ViewerComponentTest, UnregisteredControlIsRegisteredForTheRunAndRemovedAt
     EXPECT_EQ(RegistryValue(command),
               Registry::GetValue(Hive::ClassesRoot,
                                  u"SystemFileAssociations\\.mp3\\Shell\\Sonoprobe\\command", u""));
-    EXPECT_TRUE(fs::exists(viewer::ShellVerbs::DesktopEntryPath()));
+    // A copy run from its build folder writes no desktop entry for the user.
+    EXPECT_FALSE(fs::exists(viewer::ShellVerbs::DesktopEntryPath()));
 }
 
 TEST_F(ViewerComponentTest, ControlRegisteredBeforehandStaysRegistered) {
@@ -133,7 +134,8 @@ TEST_F(ViewerComponentTest, ConsoleReportsThroughTheComponentEqualTheDirectAnaly
     fs::create_directory(dir.path() + "/folder.ogg");
     const std::string pattern = dir.path() + "/*";
     std::string out, err;
-    ASSERT_EQ(0, Run(BinDir + "/Sonoprobe", "-a '" + pattern + "'", &out, &err));
+    // Some files cannot be analysed: the status says so.
+    ASSERT_EQ(1, Run(BinDir + "/Sonoprobe", "-a '" + pattern + "'", &out, &err));
 
     testsupport::MessageBoxCapture boxes;
     std::string expected;

@@ -22,8 +22,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace viewer {
 namespace {
@@ -138,7 +141,10 @@ bool CSonoprobeDlg::Initialize() {
     versionText_ = sharedui::GetVersionText();
     setWindowTitle(QStringLiteral("Sonoprobe ver ") + versionText_);
     updateChecker_ = std::make_unique<UpdateChecker>(*this, versionText_.toStdU16String());
-    if (!guiMode_ || LoadAudioFile(control_, fields_, this) != LoadResult::Loaded)
+    if (!guiMode_)
+        return false;
+    loadResult_ = LoadAudioFile(control_, fields_, this);
+    if (loadResult_ != LoadResult::Loaded)
         return false;
     CloseUpEmptyTagRows();
     PlaceWindow();
@@ -155,6 +161,11 @@ void CSonoprobeDlg::Run() {
     QTimer::singleShot(0, this, [this] {
         raise();
         activateWindow();
+        // The text window, opened at start, stays in front of it.
+        if (textWindow_) {
+            textWindow_->raise();
+            textWindow_->activateWindow();
+        }
     });
     exec();
 }
@@ -181,15 +192,58 @@ void CSonoprobeDlg::CloseUpEmptyTagRows() {
     fixedHeight_ = height() - total;
 }
 
+// The window that started this process handed over its place: a relaunch (browse, zoom, code
+// page, tags) shows the new window exactly where the old one was. Read once; the variable is
+// not passed on to other programs.
+std::optional<QRect> CSonoprobeDlg::TakeHandedOverPlace() {
+    const QByteArray text = qgetenv(RelaunchPlaceVariable);
+    qunsetenv(RelaunchPlaceVariable);
+    const QList<QByteArray> parts = text.split(',');
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool ok[3] = {};
+    QRect place(parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]), 1);
+    if (!ok[0] || !ok[1] || !ok[2])
+        return std::nullopt;
+    return place;
+}
+
+void CSonoprobeDlg::HandOverPlace() const {
+    qputenv(RelaunchPlaceVariable,
+            QStringLiteral("%1,%2,%3").arg(x()).arg(y()).arg(width()).toLatin1());
+}
+
+// A stored position can lie off every screen (a monitor that is gone, a smaller resolution):
+// such a window is moved onto the nearest part of the primary screen.
+QPoint CSonoprobeDlg::OnScreen(QPoint position, int windowWidth) const {
+    const QRect window(position, QSize(windowWidth, fixedHeight_));
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(window))
+            return position;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return position;
+    const QRect area = primary->availableGeometry();
+    return QPoint(std::clamp(position.x(), area.left(),
+                             std::max(area.left(), area.right() + 1 - windowWidth)),
+                  std::clamp(position.y(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - fixedHeight_)));
+}
+
 void CSonoprobeDlg::PlaceWindow() {
     const int x = Setting(u"XPosition", -1);
     const int y = Setting(u"YPosition", -1);
     const int sizeX = Setting(u"SizeX", width() + 1);
     setMinimumWidth(MinimumWidth);
     setFixedHeight(fixedHeight_);
-    if (saveWindowPos_ && !(x == -1 && y == -1)) {
-        move(x, y);
-        resize(std::max(sizeX, MinimumWidth), fixedHeight_);
+    if (std::optional<QRect> place = TakeHandedOverPlace()) {
+        const int placeWidth = std::max(place->width(), MinimumWidth);
+        move(OnScreen(place->topLeft(), placeWidth));
+        resize(placeWidth, fixedHeight_);
+    } else if (saveWindowPos_ && !(x == -1 && y == -1)) {
+        const int storedWidth = std::max(sizeX, MinimumWidth);
+        move(OnScreen(QPoint(x, y), storedWidth));
+        resize(storedWidth, fixedHeight_);
     } else {
         resize(width(), fixedHeight_);
     }
@@ -267,6 +321,7 @@ void CSonoprobeDlg::RelaunchWithFile(const std::u16string& path) {
     // The new process reads a relative path that starts with "-" as a flag; a full path never.
     if (QFileInfo(file).isRelative())
         file = QDir::current().absoluteFilePath(file);
+    HandOverPlace();
     startProgram_({file});
     reject();
 }
@@ -304,14 +359,23 @@ bool CSonoprobeDlg::eventFilter(QObject* watched, QEvent* event) {
 bool CSonoprobeDlg::HandleCommandKey(QKeyEvent* event) {
     const bool control = event->modifiers() & Qt::ControlModifier;
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    if (control && event->key() == Qt::Key_O)
+    const int key = event->key();
+    // Laptops have no keypad: Ctrl with plus (or with "=", plus's unshifted key) and minus zoom
+    // as well. Ctrl+Q and F1 are what Linux programs answer to.
+    if (control && key == Qt::Key_O)
         OnOpenAudioFile();
-    else if (control && event->key() == Qt::Key_I)
+    else if (control && key == Qt::Key_I)
         OnShowInfoAsText();
-    else if (keypad && event->key() == Qt::Key_Plus)
+    else if ((keypad || control) && key == Qt::Key_Plus)
         OnZoomIn();
-    else if (keypad && event->key() == Qt::Key_Minus)
+    else if (control && key == Qt::Key_Equal)
+        OnZoomIn();
+    else if ((keypad || control) && key == Qt::Key_Minus)
         OnZoomOut();
+    else if (control && key == Qt::Key_Q)
+        reject();
+    else if (key == Qt::Key_F1 && event->modifiers() == Qt::NoModifier)
+        OnAbout();
     else
         return false;
     return true;
@@ -354,6 +418,7 @@ void CSonoprobeDlg::OnDrop(const QStringList& paths) {
 }
 
 void CSonoprobeDlg::OnOpenAudioFile() {
+    HandOverPlace();
     startProgram_({});
     reject();
 }
@@ -420,6 +485,9 @@ void CSonoprobeDlg::OnShowInfoAsText() {
     }
     textWindow_ = new CShowTextDlg(fields_, this, CShowTextDlg::Kind::Modeless);
     textWindow_->show();
+    // Keys such as Escape are meant for the window that just opened.
+    textWindow_->raise();
+    textWindow_->activateWindow();
 }
 
 void CSonoprobeDlg::OnAutoCheckUpdate() {

@@ -7,6 +7,7 @@
 #include "viewer/update/UpdateWindow.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -62,8 +63,13 @@ class CSonoprobeDlg : public CMyDialog, public FileLoadWindow, public UpdateWind
     bool Initialize();
     // Window mode: initialise, show and run until the window closes.
     void Run();
+    // How the file of the window loaded; Loaded until Initialize has tried.
+    LoadResult FileLoadResult() const { return loadResult_; }
     // Starts the program again for the file and closes this window.
     void RelaunchWithFile(const std::u16string& path);
+    // The environment variable through which a relaunch hands the window's place (left, top,
+    // width, in pixels) to the new process.
+    static constexpr char RelaunchPlaceVariable[] = "SONOPROBE_WINDOW_PLACE";
 
     AudioFileFields& Fields() { return fields_; }
     CSonoprobeCtrl& Control() { return control_; }
@@ -94,6 +100,9 @@ class CSonoprobeDlg : public CMyDialog, public FileLoadWindow, public UpdateWind
     QAction* AddCommand(QMenu* menu, int id, const QString& text, void (CSonoprobeDlg::*handler)());
     void CloseUpEmptyTagRows();
     void PlaceWindow();
+    static std::optional<QRect> TakeHandedOverPlace();
+    void HandOverPlace() const;
+    QPoint OnScreen(QPoint position, int windowWidth) const;
     void ArrangeControls();
     void ApplyTopmost();
     bool HandleCommandKey(QKeyEvent* event);
@@ -119,6 +128,7 @@ class CSonoprobeDlg : public CMyDialog, public FileLoadWindow, public UpdateWind
     CSonoprobeCtrl control_;
     bool textWindowFirst_;
     bool guiMode_ = true;
+    LoadResult loadResult_ = LoadResult::Loaded;
     bool alwaysOnTop_;
     bool saveWindowPos_;
     int fontSize_ = 9;

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
+#include <QThread>
 
 namespace viewer {
 namespace {
@@ -46,6 +47,17 @@ CWaitDlg::CWaitDlg(QWidget* owner)
     icon->setGeometry(iconArea.x(), iconArea.y(), iconSize, iconSize);
 }
 
+CWaitDlg::~CWaitDlg() {
+    if (sinkInstalled_)
+        platform::SetMessageBoxSink(std::move(previousSink_));
+}
+
+void CWaitDlg::CloseForMessageBox() {
+    hide();
+    platform::SetMessageBoxSink(std::move(previousSink_));
+    sinkInstalled_ = false;
+}
+
 void CWaitDlg::ShowNow() {
     QRect area = CentreArea(parentWidget());
     if (area.isValid())
@@ -55,6 +67,18 @@ void CWaitDlg::ShowNow() {
     activateWindow();
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (sinkInstalled_)
+        return;
+    previousSink_ = platform::SetMessageBoxSink(
+        [this](const std::u16string& caption, const std::u16string& text, unsigned flags) {
+            // A box asked for on another thread is shown by this thread once it is free.
+            if (QThread::currentThread() != thread())
+                return previousSink_ ? previousSink_(caption, text, flags)
+                                     : platform::DefaultAnswer(flags);
+            CloseForMessageBox();
+            return platform::ShowMessage(text, caption, flags);
+        });
+    sinkInstalled_ = true;
 }
 
 } // namespace viewer

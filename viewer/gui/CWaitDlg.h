@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/MessageBox.h"
+
 #include <QDialog>
 
 namespace viewer {
@@ -9,8 +11,17 @@ class CWaitDlg : public QDialog {
     Q_OBJECT
   public:
     explicit CWaitDlg(QWidget* owner);
+    ~CWaitDlg() override;
     // Shows the window and paints it at once, because the caller blocks the event loop next.
+    // Until it closes, a message box of this thread first closes it: being topmost, it would
+    // cover the box's buttons.
     void ShowNow();
+
+  private:
+    void CloseForMessageBox();
+
+    platform::MessageBoxSink previousSink_;
+    bool sinkInstalled_ = false;
 };
 
 } // namespace viewer

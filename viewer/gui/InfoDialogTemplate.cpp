@@ -1,6 +1,7 @@
 #include "viewer/gui/InfoDialogTemplate.h"
 
 #include "shared-ui/DialogUnits.h"
+#include "shared-ui/ReadableText.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -57,11 +58,8 @@ void CreateRow(QWidget* client, const sharedui::DialogUnits& units,
     edit->setReadOnly(true);
     edit->setAlignment(Qt::AlignCenter);
     edit->setGeometry(Area(units, row.editBox));
-    if (std::optional<QColor> colour = TextColour(row.editId)) {
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Text, *colour);
-        edit->setPalette(palette);
-    }
+    if (std::optional<QColor> colour = TextColour(row.editId))
+        sharedui::ReadableText::SetTextColour(edit, QPalette::Text, *colour);
 }
 
 } // namespace

@@ -12,13 +12,15 @@ namespace viewer {
 namespace {
 
 // Only the text window: the information dialog exists hidden, to host the analysis.
-void RunTextOnlyMode(CSonoprobeDlg& dialog) {
+LoadResult RunTextOnlyMode(CSonoprobeDlg& dialog) {
     dialog.SetGuiMode(false);
     dialog.Initialize();
-    if (LoadAudioFile(dialog.Control(), dialog.Fields(), &dialog) != LoadResult::Loaded)
-        return;
+    LoadResult result = LoadAudioFile(dialog.Control(), dialog.Fields(), &dialog);
+    if (result != LoadResult::Loaded)
+        return result;
     CShowTextDlg text(dialog.Fields(), &dialog, CShowTextDlg::Kind::Modal);
     text.exec();
+    return result;
 }
 
 } // namespace
@@ -31,11 +33,15 @@ int RunWindowModes(int argc, char** argv, const CMyCommandLineInfo& commandLine)
     QApplication::setWindowIcon(sharedui::ProductArt::ApplicationIcon());
     sharedui::QtMessageBoxSink messageBoxes;
     CSonoprobeDlg dialog(commandLine.FilePath(), commandLine.TextWindowFirst);
-    if (commandLine.TextOnlyMode())
-        RunTextOnlyMode(dialog);
-    else
+    LoadResult result;
+    if (commandLine.TextOnlyMode()) {
+        result = RunTextOnlyMode(dialog);
+    } else {
         dialog.Run();
-    return 0;
+        result = dialog.FileLoadResult();
+    }
+    // A file that could not be opened has been reported; the caller learns of it too.
+    return result == LoadResult::CannotOpen ? 1 : 0;
 }
 
 } // namespace viewer

@@ -99,6 +99,9 @@ DialogTest::DialogTest() {
 
 DialogTest::~DialogTest() {
     Close();
+    // A relaunch hands the window's place to the next process through the environment; the
+    // next test starts afresh.
+    qunsetenv(viewer::CSonoprobeDlg::RelaunchPlaceVariable);
 }
 
 viewer::CSonoprobeDlg& DialogTest::Open(const std::string& path, bool textWindowFirst) {
