@@ -33,15 +33,6 @@ int ReportCannotOpen(AnalysisRecord& record) {
     return 2;
 }
 
-void TidyTagFields(AnalysisRecord& record) {
-    for (std::u16string* field : {&record.Title, &record.Artist, &record.Album, &record.Genre,
-                                  &record.Year, &record.Comment, &record.TrackNum})
-        *field = TrimWhiteSpace(*field);
-    // What an ID3v2 comment frame with an empty text leaves behind.
-    if (record.Comment == u"eng" || record.Comment == u"rus")
-        record.Comment.clear();
-}
-
 // The value with the given number of decimals, as printf's "%.Nf" writes it in the C locale,
 // without printf's cost: every file's size is written twice this way.
 std::u16string FixedText(double value, int decimals) {
@@ -64,6 +55,15 @@ std::u16string TrimWhiteSpace(const std::u16string& text) {
     while (end > begin && isSpace(text[end - 1]))
         --end;
     return text.substr(begin, end - begin);
+}
+
+void TidyTagFields(AnalysisRecord& record) {
+    for (std::u16string* field : {&record.Title, &record.Artist, &record.Album, &record.Genre,
+                                  &record.Year, &record.Comment, &record.TrackNum})
+        *field = TrimWhiteSpace(*field);
+    // What an ID3v2 comment frame with an empty text leaves behind.
+    if (record.Comment == u"eng" || record.Comment == u"rus")
+        record.Comment.clear();
 }
 
 std::u16string FormatFileSize(uint64_t length) {

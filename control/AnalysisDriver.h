@@ -12,5 +12,8 @@ int16_t AnalyseFile(AnalysisRecord& record);
 std::u16string FormatFileSize(uint64_t length);
 // Removes leading and trailing white space.
 std::u16string TrimWhiteSpace(const std::u16string& text);
+// The seven tag fields as the record shows them: without surrounding white space, and empty
+// where an empty comment frame left its language behind.
+void TidyTagFields(AnalysisRecord& record);
 
 } // namespace control

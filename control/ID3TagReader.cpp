@@ -235,7 +235,11 @@ bool ReadID3v1(InputFile& file, uint8_t (&tag)[ID3v1Size]) {
 } // namespace
 
 int32_t ReadID3Tags(InputFile& file, uint64_t& id3v2Size, AnalysisRecord& record) {
-    TagTextBuffers& texts = ModuleTagTexts();
+    return ReadID3Tags(file, id3v2Size, record, ModuleTagTexts());
+}
+
+int32_t ReadID3Tags(InputFile& file, uint64_t& id3v2Size, AnalysisRecord& record,
+                    TagTextBuffers& texts) {
     texts.Clear();
     id3v2Size = 0;
     int32_t result = 0;

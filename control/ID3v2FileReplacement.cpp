@@ -6,9 +6,12 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace control {
 namespace {
@@ -29,9 +32,44 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// A short hidden name: the target's own name may leave no room for a longer one.
+std::string UniqueName(const std::string& folder) {
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof Letters - 2);
+    std::string name = folder + "/.tagwrite-";
+    for (int i = 0; i < 8; ++i)
+        name.push_back(Letters[pick(random)]);
+    return name;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+constexpr char AccessAcl[] = "system.posix_acl_access";
+
+// The names of a file's extended attributes; none where the file system has none.
+std::vector<std::string> AttributeNames(int fd) {
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size <= 0)
+            return {};
+        std::string list(static_cast<size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE)
+            continue; // grew meanwhile
+        if (got < 0)
+            return {};
+        list.resize(static_cast<size_t>(got));
+        std::vector<std::string> names;
+        for (size_t start = 0; start < list.size();) {
+            const size_t end = list.find('\0', start);
+            names.push_back(list.substr(start, end - start));
+            start = end == std::string::npos ? list.size() : end + 1;
+        }
+        return names;
+    }
 }
 
 void CloseQuietly(int& fd) {
@@ -69,13 +107,14 @@ void ID3v2FileReplacement::Fail(const std::string& operation, const std::string&
 
 void ID3v2FileReplacement::RemoveTemporary() {
     CloseQuietly(temporaryFd_);
-    if (!temporary_.empty())
+    if (!temporary_.empty() && !temporaryUnnamed_)
         ::unlink(temporary_.c_str());
     temporary_.clear();
 }
 
 bool ID3v2FileReplacement::OpenTarget() {
-    targetFd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a FIFO for reading would wait for a writer forever.
+    targetFd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (targetFd_ < 0)
         return false;
     struct stat opened {};
@@ -92,15 +131,20 @@ bool ID3v2FileReplacement::OpenTarget() {
     struct stat current {};
     if (::stat(target_.c_str(), &current) != 0 || !SameFile(opened, current))
         return false;
+    opened_ = opened;
     targetLength_ = static_cast<uint64_t>(opened.st_size);
-    targetMode_ = opened.st_mode & 07777;
-    targetOwner_ = opened.st_uid;
-    targetGroup_ = opened.st_gid;
     return true;
 }
 
 bool ID3v2FileReplacement::CreateTemporary() {
-    std::string name = FolderOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
+    const std::string folder = FolderOf(target_);
+    temporaryFd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (temporaryFd_ >= 0) {
+        temporary_ = folder + "/(unnamed)";
+        temporaryUnnamed_ = true;
+        return true;
+    }
+    std::string name = folder + "/.tagwrite-XXXXXX";
     temporaryFd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (temporaryFd_ < 0)
         return false;
@@ -146,23 +190,84 @@ uint64_t ID3v2FileReplacement::WrittenLength() const {
     return static_cast<uint64_t>(info.st_size);
 }
 
+void ID3v2FileReplacement::CopyExtendedAttributes() {
+    std::string value;
+    bool hasAccessAcl = false;
+    for (const std::string& name : AttributeNames(targetFd_)) {
+        ssize_t size = -1;
+        do { // the value may grow between the two calls
+            const ssize_t needed = ::fgetxattr(targetFd_, name.c_str(), nullptr, 0);
+            if (needed < 0)
+                break;
+            value.resize(static_cast<size_t>(needed));
+            size = ::fgetxattr(targetFd_, name.c_str(), value.data(), value.size());
+        } while (size < 0 && errno == ERANGE);
+        if (size < 0 && errno == ENODATA)
+            continue; // removed meanwhile
+        if (size < 0)
+            Fail("Reading the attributes of", target_);
+        if (::fsetxattr(temporaryFd_, name.c_str(), value.data(), static_cast<size_t>(size), 0) !=
+            0)
+            Fail("Setting the attributes of", temporary_);
+        hasAccessAcl = hasAccessAcl || name == AccessAcl;
+    }
+    // A default ACL of the folder gave the new file an ACL that the target does not have.
+    if (!hasAccessAcl && ::fremovexattr(temporaryFd_, AccessAcl) != 0 && errno != ENODATA &&
+        errno != ENOTSUP)
+        Fail("Setting the attributes of", temporary_);
+}
+
 void ID3v2FileReplacement::Finish() {
     // Only root can hand a file to another owner; everyone else keeps the target's group
     // where the system allows it and its own ownership otherwise.
-    if (::fchown(temporaryFd_, targetOwner_, targetGroup_) != 0)
-        static_cast<void>(::fchown(temporaryFd_, static_cast<uid_t>(-1), targetGroup_) == 0);
-    if (::fchmod(temporaryFd_, targetMode_) != 0)
+    if (::fchown(temporaryFd_, opened_.st_uid, opened_.st_gid) != 0)
+        static_cast<void>(::fchown(temporaryFd_, static_cast<uid_t>(-1), opened_.st_gid) == 0);
+    CopyExtendedAttributes();
+    // After the ACL: the mode's group bits are the ACL's mask, which this leaves as it is.
+    if (::fchmod(temporaryFd_, opened_.st_mode & 07777) != 0)
         Fail("Setting the permissions of", temporary_);
     if (::fsync(temporaryFd_) != 0)
         Fail("Syncing", temporary_);
-    const int fd = temporaryFd_;
-    temporaryFd_ = -1;
-    if (::close(fd) != 0)
-        Fail("Closing", temporary_);
+}
+
+// Another program may have written to the file without asking for its lock: an append or an
+// edit in place changes its size or times, a replacement the file that its path names.
+bool ID3v2FileReplacement::TargetUnchanged() const {
+    struct stat now {};
+    struct stat named {};
+    return ::fstat(targetFd_, &now) == 0 && now.st_size == opened_.st_size &&
+           SameTime(now.st_mtim, opened_.st_mtim) && SameTime(now.st_ctim, opened_.st_ctim) &&
+           ::stat(target_.c_str(), &named) == 0 && SameFile(named, opened_);
+}
+
+// Gives the unnamed temporary file a name for the rename.
+bool ID3v2FileReplacement::LinkTemporary() {
+    const std::string folder = FolderOf(target_);
+    const std::string self = "/proc/self/fd/" + std::to_string(temporaryFd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = UniqueName(folder);
+        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) // no /proc
+            linked = ::linkat(temporaryFd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (linked == 0) {
+            temporary_ = name;
+            temporaryUnnamed_ = false;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool ID3v2FileReplacement::Replace() {
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (!TargetUnchanged() || (temporaryUnnamed_ && !LinkTemporary())) {
+        RemoveTemporary();
+        return false;
+    }
+    const int fd = temporaryFd_;
+    temporaryFd_ = -1;
+    if (::close(fd) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         RemoveTemporary();
         return false;
     }

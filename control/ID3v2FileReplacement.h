@@ -3,14 +3,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace control {
 
 // Replaces a file with new content in one step: the new content goes to a temporary file
 // beside the target (same folder, so the same file system), is synced, and is renamed over
-// the target, which keeps its owner and permissions. Until then the target is untouched; a
-// replacement that does not get that far removes its temporary file. The target is held with
-// an exclusive lock meanwhile, so that an analysis or another write cannot open it.
+// the target, which keeps its owner, permissions and extended attributes (its ACL among them).
+// Until then the target is untouched. The temporary file has no name until the rename where
+// the file system allows that, so a killed process leaves nothing behind; elsewhere it has a
+// short hidden name, so any target name works. A replacement that does not get that far
+// removes its temporary file. The target is held with an exclusive lock meanwhile, so that an
+// analysis or another write cannot open it; a program that ignores the lock and changes the
+// file meanwhile makes the replacement fail rather than lose its change.
 class ID3v2FileReplacement {
   public:
     explicit ID3v2FileReplacement(const std::string& path);
@@ -33,25 +38,28 @@ class ID3v2FileReplacement {
     void Write(std::string_view bytes);
     // The length of the temporary file. Throws platform::FileError.
     uint64_t WrittenLength() const;
-    // Gives the temporary file the target's owner and permissions, syncs it to the disk and
-    // closes it. Throws platform::FileError.
+    // Gives the temporary file the target's owner, permissions and extended attributes and
+    // syncs it to the disk. Throws platform::FileError.
     void Finish();
-    // Renames the finished temporary file over the target. False when that fails; the
-    // temporary file is then removed.
+    // Renames the finished temporary file over the target. False when the target's size,
+    // modification or change time is no longer what it was when it was opened, or its path
+    // names another file now, or the rename fails; the temporary file is then removed.
     bool Replace();
 
   private:
     [[noreturn]] void Fail(const std::string& operation, const std::string& path) const;
     void RemoveTemporary();
+    void CopyExtendedAttributes();
+    bool TargetUnchanged() const;
+    bool LinkTemporary();
 
     std::string target_;
     std::string temporary_;
     int targetFd_ = -1;
     int temporaryFd_ = -1;
+    bool temporaryUnnamed_ = false;
+    struct stat opened_ {};
     uint64_t targetLength_ = 0;
-    unsigned targetMode_ = 0;
-    unsigned targetOwner_ = 0;
-    unsigned targetGroup_ = 0;
 };
 
 } // namespace control

@@ -1,6 +1,9 @@
 #include "control/ID3v2FrameConverter.h"
 
 #include "control/ID3FrameText.h"
+#include "control/ID3v2EncodingConverter.h"
+#include "control/ID3v2RecordingTime.h"
+#include "control/ID3v2Version2Converter.h"
 #include "control/TagFieldMap.h"
 
 namespace control {
@@ -11,6 +14,7 @@ constexpr size_t FrameHeaderSize = 10;
 // Tag header flags.
 constexpr uint8_t TagUnsynchronised = 0x80;
 constexpr uint8_t TagExtendedHeader = 0x40;
+constexpr uint8_t V2Compressed = 0x40;
 
 // Frame flags of version 2.4.
 constexpr uint8_t V4TagAlterDiscard = 0x40;
@@ -157,52 +161,113 @@ ID3v2FrameConverter::FramesBehindExtendedHeader(uint8_t majorVersion, uint8_t ta
     return body.substr(static_cast<size_t>(length));
 }
 
-// The new tag writes the six texts and the comment without description afresh; the year it
-// writes supersedes a version 2.4 recording time. A comment with a description is other data
-// (players keep theirs so) and stays. So does any frame whose content cannot be looked into.
-bool ID3v2FrameConverter::IsKept(std::string_view version3Frame) {
-    const std::string_view id = version3Frame.substr(0, 4);
-    const uint8_t status = Byte(version3Frame, 8);
+// A comment with a description is other data than the user's comment (players keep theirs
+// so); so is any comment whose content cannot be looked into.
+bool ID3v2FrameConverter::IsCommentWithDescription(std::string_view version3Frame) {
     const uint8_t format = Byte(version3Frame, 9);
-    if ((status & V3TagAlterDiscard) != 0 || id == "TDRC")
-        return false;
-    const std::optional<size_t> row = FindFrameIdRow(id);
-    if (!row)
-        return true;
-    if (TagFieldMap[*row].field != TagField::Comment)
-        return false;
     if ((format & (V3Compressed | V3Encrypted)) != 0)
         return true;
-    const std::string_view data =
-        version3Frame.substr(FrameHeaderSize).substr(Version3ExtrasLength(format));
-    return DecodeID3Comment(data).hasDescription;
+    const std::string_view data = version3Frame.substr(FrameHeaderSize);
+    const size_t extras = Version3ExtrasLength(format);
+    return extras <= data.size() && DecodeID3Comment(data.substr(extras)).hasDescription;
 }
 
-std::string ID3v2FrameConverter::KeptFrames(uint8_t majorVersion, uint8_t tagFlags,
-                                            std::string_view body) {
-    if (majorVersion != 3 && majorVersion != 4)
-        return {};
-    const bool unsynchronised = (tagFlags & TagUnsynchronised) != 0;
-    // Version 3 unsynchronises the whole tag body, version 4 each frame's data.
-    const std::string resynchronised =
-        majorVersion == 3 && unsynchronised ? Resynchronise(body) : std::string();
-    if (majorVersion == 3 && unsynchronised)
-        body = resynchronised;
-    const std::optional<std::string_view> frames =
-        FramesBehindExtendedHeader(majorVersion, tagFlags, body);
-    if (!frames)
-        return {};
+std::string ID3v2FrameConverter::WithVersion3Encodings(const std::string& version3Frame) {
+    const uint8_t status = Byte(version3Frame, 8);
+    const uint8_t format = Byte(version3Frame, 9);
+    const std::string_view data = std::string_view(version3Frame).substr(FrameHeaderSize);
+    const size_t extras = Version3ExtrasLength(format);
+    if ((format & (V3Compressed | V3Encrypted)) != 0 || extras > data.size())
+        return version3Frame;
+    const std::string_view id = std::string_view(version3Frame).substr(0, 4);
+    const std::string text = ID3v2EncodingConverter::ToVersion3(id, data.substr(extras));
+    if (text == data.substr(extras))
+        return version3Frame;
+    return Version3Frame(id, std::string(data.substr(0, extras)) + text, status, format);
+}
 
-    std::string kept;
+std::optional<std::vector<std::string>>
+ID3v2FrameConverter::Version3Frames(uint8_t majorVersion, uint8_t tagFlags, std::string_view body) {
+    if (majorVersion < 2 || majorVersion > 4 || (majorVersion == 2 && (tagFlags & V2Compressed)))
+        return std::nullopt;
+    const bool unsynchronised = (tagFlags & TagUnsynchronised) != 0;
+    // Versions 2 and 3 unsynchronise the whole tag body, version 4 each frame's data.
+    const bool wholeBody = majorVersion < 4 && unsynchronised;
+    const std::string resynchronised = wholeBody ? Resynchronise(body) : std::string();
+    if (wholeBody)
+        body = resynchronised;
+    std::optional<std::string_view> frames =
+        majorVersion == 2 ? body : FramesBehindExtendedHeader(majorVersion, tagFlags, body);
+    if (!frames)
+        return std::vector<std::string>{};
+
+    std::vector<std::string> converted;
     ID3v2FrameWalker walker(majorVersion, *frames);
     ID3v2Frame frame{};
     while (walker.Next(frame)) {
-        std::optional<std::string> converted =
-            majorVersion == 3
-                ? Version3Frame(frame.id, frame.data, frame.statusFlags, frame.formatFlags)
-                : ToVersion3(frame, unsynchronised);
-        if (converted && IsKept(*converted))
-            kept += *converted;
+        std::optional<std::string> version3;
+        if (majorVersion == 2) {
+            version3 = ID3v2Version2Converter::ToVersion3(frame);
+            if (!version3)
+                return std::nullopt;
+        } else if (majorVersion == 3) {
+            version3 = Version3Frame(frame.id, frame.data, frame.statusFlags, frame.formatFlags);
+        } else {
+            version3 = ToVersion3(frame, unsynchronised);
+        }
+        if (version3)
+            converted.push_back(WithVersion3Encodings(*version3));
+    }
+    return converted;
+}
+
+std::optional<KeptID3v2Frames> ID3v2FrameConverter::KeptFrames(uint8_t majorVersion,
+                                                               uint8_t tagFlags,
+                                                               std::string_view body,
+                                                               const TagFieldSet& unchanged) {
+    const std::optional<std::vector<std::string>> frames =
+        Version3Frames(majorVersion, tagFlags, body);
+    if (!frames)
+        return std::nullopt;
+    const bool keepYear = unchanged[static_cast<size_t>(TagField::Year)];
+    bool haveYear = false, haveDate = false, haveTime = false;
+    for (const std::string& frame : *frames) {
+        if ((Byte(frame, 8) & V3TagAlterDiscard) != 0)
+            continue;
+        const std::string_view id = std::string_view(frame).substr(0, 4);
+        haveYear = haveYear || (keepYear && id == "TYER");
+        haveDate = haveDate || id == "TDAT";
+        haveTime = haveTime || id == "TIME";
+    }
+
+    KeptID3v2Frames kept;
+    for (const std::string& frame : *frames) {
+        const std::string_view id = std::string_view(frame).substr(0, 4);
+        if ((Byte(frame, 8) & V3TagAlterDiscard) != 0)
+            continue;
+        if (id == "TDRC") {
+            // The year written afresh supersedes the recording time.
+            if (!keepYear)
+                continue;
+            const std::optional<std::string> time = ID3v2RecordingTime::Version3Frames(
+                std::string_view(frame).substr(FrameHeaderSize), haveYear, haveDate, haveTime);
+            kept.frames += time ? *time : frame;
+            kept.carried[static_cast<size_t>(TagField::Year)] = true;
+            haveYear = haveDate = haveTime = true;
+            continue;
+        }
+        const std::optional<size_t> row = FindFrameIdRow(id);
+        if (!row) {
+            kept.frames += frame;
+            continue;
+        }
+        const TagField field = TagFieldMap[*row].field;
+        const bool same = unchanged[static_cast<size_t>(field)];
+        if (same || (field == TagField::Comment && IsCommentWithDescription(frame))) {
+            kept.frames += frame;
+            kept.carried[static_cast<size_t>(field)] =
+                kept.carried[static_cast<size_t>(field)] || same;
+        }
     }
     return kept;
 }

@@ -14,6 +14,11 @@ uint32_t Plain32(std::string_view bytes, size_t at) {
            uint32_t{Byte(bytes, at + 2)} << 8 | uint32_t{Byte(bytes, at + 3)};
 }
 
+uint32_t Plain24(std::string_view bytes, size_t at) {
+    return uint32_t{Byte(bytes, at)} << 16 | uint32_t{Byte(bytes, at + 1)} << 8 |
+           uint32_t{Byte(bytes, at + 2)};
+}
+
 uint32_t SyncSafe32(std::string_view bytes, size_t at) {
     return uint32_t{Byte(bytes, at) & 0x7Fu} << 21 | uint32_t{Byte(bytes, at + 1) & 0x7Fu} << 14 |
            uint32_t{Byte(bytes, at + 2) & 0x7Fu} << 7 | uint32_t{Byte(bytes, at + 3) & 0x7Fu};
@@ -26,9 +31,9 @@ bool IsFrameIdChar(char c) {
 } // namespace
 
 bool ID3v2FrameWalker::IsFrameHeaderAt(size_t offset) const {
-    if (offset > frames_.size() || frames_.size() - offset < HeaderSize)
+    if (offset > frames_.size() || frames_.size() - offset < HeaderSize())
         return false;
-    const std::string_view id = frames_.substr(offset, 4);
+    const std::string_view id = frames_.substr(offset, IdSize());
     return std::all_of(id.begin(), id.end(), IsFrameIdChar);
 }
 
@@ -37,7 +42,9 @@ bool ID3v2FrameWalker::IsFrameHeaderAt(size_t offset) const {
 bool ID3v2FrameWalker::IsPlausibleFrameAt(size_t offset) const {
     if (!IsFrameHeaderAt(offset))
         return false;
-    const uint64_t room = frames_.size() - offset - HeaderSize;
+    const uint64_t room = frames_.size() - offset - HeaderSize();
+    if (majorVersion_ == 2)
+        return Plain24(frames_, offset + 3) <= room;
     return Plain32(frames_, offset + 4) <= room || SyncSafe32(frames_, offset + 4) <= room;
 }
 
@@ -54,11 +61,13 @@ int ID3v2FrameWalker::Landing(uint64_t offset) const {
 }
 
 uint64_t ID3v2FrameWalker::FrameSize(size_t offset) const {
+    if (majorVersion_ == 2)
+        return Plain24(frames_, offset + 3);
     const uint32_t plain = Plain32(frames_, offset + 4);
     const uint32_t syncSafe = SyncSafe32(frames_, offset + 4);
     const uint32_t preferred = majorVersion_ == 3 ? plain : syncSafe;
     const uint32_t other = majorVersion_ == 3 ? syncSafe : plain;
-    const uint64_t dataStart = offset + HeaderSize;
+    const uint64_t dataStart = offset + HeaderSize();
     if (preferred == other || Landing(dataStart + other) <= Landing(dataStart + preferred))
         return preferred;
     return other;
@@ -68,12 +77,13 @@ bool ID3v2FrameWalker::Next(ID3v2Frame& frame) {
     if (!IsFrameHeaderAt(offset_))
         return false;
     const uint64_t size = FrameSize(offset_);
-    const size_t dataStart = offset_ + HeaderSize;
+    const size_t dataStart = offset_ + HeaderSize();
     if (size > frames_.size() - dataStart)
         return false;
-    frame.id = frames_.substr(offset_, 4);
-    frame.statusFlags = Byte(frames_, offset_ + 8);
-    frame.formatFlags = Byte(frames_, offset_ + 9);
+    frame.id = frames_.substr(offset_, IdSize());
+    const bool flagged = majorVersion_ != 2;
+    frame.statusFlags = flagged ? Byte(frames_, offset_ + 8) : 0;
+    frame.formatFlags = flagged ? Byte(frames_, offset_ + 9) : 0;
     frame.data = frames_.substr(dataStart, static_cast<size_t>(size));
     offset_ = dataStart + static_cast<size_t>(size);
     return true;

@@ -4,16 +4,17 @@
 
 namespace control {
 
-// One frame of an ID3v2.3 or ID3v2.4 tag body, as the tag stores it.
+// One frame of an ID3v2 tag body, as the tag stores it.
 struct ID3v2Frame {
-    std::string_view id;   // four characters A-Z, 0-9
-    uint8_t statusFlags;   // first flag byte
-    uint8_t formatFlags;   // second flag byte
-    std::string_view data; // everything after the 10-byte frame header
+    std::string_view id;   // four characters A-Z, 0-9 (three in version 2)
+    uint8_t statusFlags;   // first flag byte (0 in version 2)
+    uint8_t formatFlags;   // second flag byte (0 in version 2)
+    std::string_view data; // everything after the frame header
 };
 
 // Walks the frames of a tag body (behind any extended header, after any tag-wide
-// unsynchronisation was undone). Version 3 stores frame sizes as plain numbers and version 4
+// unsynchronisation was undone). Version 2 frames have 6-byte headers: a three-character id
+// and a 24-bit size, no flags. Version 3 stores frame sizes as plain numbers and version 4
 // in 7-bit groups, but writers mix the two up; the reading that lands on the next frame or
 // the end of the tag wins. The walk ends at padding, at bytes that are no frame header, or at
 // a frame that runs past the end of the body.
@@ -26,7 +27,8 @@ class ID3v2FrameWalker {
     bool Next(ID3v2Frame& frame);
 
   private:
-    static constexpr size_t HeaderSize = 10;
+    size_t HeaderSize() const { return majorVersion_ == 2 ? 6 : 10; }
+    size_t IdSize() const { return majorVersion_ == 2 ? 3 : 4; }
     bool IsFrameHeaderAt(size_t offset) const;
     bool IsPlausibleFrameAt(size_t offset) const;
     int Landing(uint64_t offset) const;

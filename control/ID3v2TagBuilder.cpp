@@ -59,25 +59,37 @@ std::string ID3v2TagBuilder::EightBitComment(const std::string& bytes) {
     return ID3v2FrameConverter::Version3Frame("COMM", data, 0, 0);
 }
 
-std::string ID3v2TagBuilder::TextFrames(const ID3v2TagTexts& texts, bool useUnicode,
-                                        uint32_t codePage) {
-    const std::u16string comment = UpToZero(texts.comment);
-    if (useUnicode) {
-        std::string frames = UnicodeFrame("TPE1", texts.artist) +
-                             UnicodeFrame("TALB", texts.album) + UnicodeFrame("TIT2", texts.title) +
-                             UnicodeFrame("TRCK", texts.trackNum) +
-                             UnicodeFrame("TCON", texts.genre) + UnicodeFrame("TYER", texts.year);
-        return comment.empty() ? frames : frames + UnicodeComment(comment);
+std::string ID3v2TagBuilder::Frame(const char* id, const std::u16string& text, bool useUnicode,
+                                   uint32_t codePage) {
+    const bool comment = std::string_view(id) == "COMM";
+    if (!useUnicode) {
+        const std::string bytes = platform::EncodeCodePage(text, codePage);
+        // The code page's default character stands for what it lacks: such text goes Unicode.
+        if (platform::DecodeCodePage(bytes, codePage) == text)
+            return comment ? EightBitComment(bytes) : EightBitFrame(id, bytes);
     }
-    auto encode = [codePage](const std::u16string& text) {
-        return platform::EncodeCodePage(UpToZero(text), codePage);
+    return comment ? UnicodeComment(text) : UnicodeFrame(id, text);
+}
+
+std::vector<ID3v2FieldFrame> ID3v2TagBuilder::FieldFrames(const ID3v2TagTexts& texts,
+                                                          bool useUnicode, uint32_t codePage) {
+    const struct {
+        const char* id;
+        TagField field;
+        const std::u16string& text;
+    } order[] = {
+        {"TPE1", TagField::Artist, texts.artist},   {"TALB", TagField::Album, texts.album},
+        {"TIT2", TagField::Title, texts.title},     {"TRCK", TagField::TrackNum, texts.trackNum},
+        {"TCON", TagField::Genre, texts.genre},     {"TYER", TagField::Year, texts.year},
+        {"COMM", TagField::Comment, texts.comment},
     };
-    std::string frames =
-        EightBitFrame("TPE1", encode(texts.artist)) + EightBitFrame("TALB", encode(texts.album)) +
-        EightBitFrame("TIT2", encode(texts.title)) + EightBitFrame("TRCK", encode(texts.trackNum)) +
-        EightBitFrame("TCON", encode(texts.genre)) + EightBitFrame("TYER", encode(texts.year));
-    const std::string commentBytes = encode(comment);
-    return commentBytes.empty() ? frames : frames + EightBitComment(commentBytes);
+    std::vector<ID3v2FieldFrame> frames;
+    for (const auto& [id, field, text] : order) {
+        const std::u16string shown = UpToZero(text);
+        if (field != TagField::Comment || !shown.empty())
+            frames.push_back({field, Frame(id, shown, useUnicode, codePage)});
+    }
+    return frames;
 }
 
 std::optional<std::string> ID3v2TagBuilder::Tag(const std::string& frames) {

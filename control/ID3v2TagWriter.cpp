@@ -1,8 +1,10 @@
 #include "control/ID3v2TagWriter.h"
 
+#include "control/AnalysisDriver.h"
 #include "control/ID3v2FileReplacement.h"
 #include "control/ID3v2FrameConverter.h"
 #include "control/ID3v2TagBuilder.h"
+#include "control/TagReaders.h"
 #include "platform/CodePage.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
@@ -42,10 +44,10 @@ class Checkpoints {
     unsigned count_ = 0;
 };
 
-// The part of the file that the old tag occupies, and the frames of it that the new tag keeps.
+// The part of the file that the old tag occupies, and its bytes.
 struct OldTag {
     uint64_t length = 0;
-    std::string keptFrames;
+    std::string bytes; // header and body, without a footer
 };
 
 uint32_t SyncSafe32(const uint8_t* bytes) {
@@ -66,17 +68,70 @@ OldTag ReadOldTag(const ID3v2FileReplacement& file) {
     if (file.ReadTarget(0, header, TagHeaderSize) < TagHeaderSize ||
         std::memcmp(header, "ID3", 3) != 0)
         return {};
-    const uint32_t bodySize = SyncSafe32(header + 6);
     OldTag old;
-    old.length = TagHeaderSize + uint64_t{bodySize};
+    old.length = TagHeaderSize + uint64_t{SyncSafe32(header + 6)};
     if (old.length > file.TargetLength())
         return old;
-    std::string body(bodySize, '\0');
-    body.resize(file.ReadTarget(TagHeaderSize, body.data(), body.size()));
-    old.keptFrames = ID3v2FrameConverter::KeptFrames(header[3], header[5], body);
+    old.bytes.resize(static_cast<size_t>(old.length));
+    old.bytes.resize(file.ReadTarget(0, old.bytes.data(), old.bytes.size()));
     if (HasFooterAt(file, header, old.length))
         old.length += FooterSize;
     return old;
+}
+
+std::u16string UpToZero(const std::u16string& text) {
+    return text.substr(0, text.find(u'\0'));
+}
+
+// The fields whose new text is what an analysis with the code page shows of the old tag: the
+// editors show every field, so these are the ones the user did not change. Their old frames
+// stay, with whatever the shown text lost (text past the cut, a year kept in a recording time).
+TagFieldSet UnchangedFields(const std::string& oldTag, const ID3v2TagTexts& texts,
+                            uint32_t codePage) {
+    platform::InputFile file;
+    file.OpenMemory(std::vector<uint8_t>(oldTag.begin(), oldTag.end()));
+    AnalysisRecord shown;
+    shown.CodePage = codePage;
+    TagTextBuffers buffers;
+    uint64_t id3v2Size = 0;
+    ReadID3Tags(file, id3v2Size, shown, buffers);
+    TidyTagFields(shown);
+    TagFieldSet unchanged{};
+    const std::pair<TagField, std::pair<const std::u16string*, const std::u16string*>> pairs[] = {
+        {TagField::Title, {&texts.title, &shown.Title}},
+        {TagField::Artist, {&texts.artist, &shown.Artist}},
+        {TagField::Album, {&texts.album, &shown.Album}},
+        {TagField::Year, {&texts.year, &shown.Year}},
+        {TagField::Genre, {&texts.genre, &shown.Genre}},
+        {TagField::Comment, {&texts.comment, &shown.Comment}},
+        {TagField::TrackNum, {&texts.trackNum, &shown.TrackNum}},
+    };
+    for (const auto& [field, text] : pairs)
+        unchanged[static_cast<size_t>(field)] = UpToZero(*text.first) == *text.second;
+    return unchanged;
+}
+
+// The new tag: the frames of the changed fields, then what the old tag keeps. Nothing when the
+// old tag holds a frame that the new one cannot carry or the tag grows too large.
+std::optional<std::string> NewTag(const OldTag& old, const ID3v2TagTexts& texts,
+                                  const std::vector<ID3v2FieldFrame>& fieldFrames,
+                                  uint32_t codePage) {
+    KeptID3v2Frames kept;
+    if (!old.bytes.empty()) {
+        const auto version = static_cast<uint8_t>(old.bytes[3]);
+        const auto flags = static_cast<uint8_t>(old.bytes[5]);
+        const std::optional<KeptID3v2Frames> frames = ID3v2FrameConverter::KeptFrames(
+            version, flags, std::string_view(old.bytes).substr(TagHeaderSize),
+            UnchangedFields(old.bytes, texts, codePage));
+        if (!frames)
+            return std::nullopt;
+        kept = *frames;
+    }
+    std::string frames;
+    for (const ID3v2FieldFrame& fieldFrame : fieldFrames)
+        if (!kept.carried[static_cast<size_t>(fieldFrame.field)])
+            frames += fieldFrame.frame;
+    return ID3v2TagBuilder::Tag(frames + kept.frames);
 }
 
 void CopyRest(ID3v2FileReplacement& file, uint64_t from, Checkpoints& checkpoints) {
@@ -95,14 +150,15 @@ void CopyRest(ID3v2FileReplacement& file, uint64_t from, Checkpoints& checkpoint
 }
 
 // Writes the new tag and the rest of the old file into the temporary file. False when the
-// old tag claims more than the file holds, the new tag is too large, or the copy came out
-// short.
-bool WriteNewContent(ID3v2FileReplacement& file, const std::string& textFrames,
+// old tag claims more than the file holds or cannot be carried over, the new tag is too
+// large, or the copy came out short.
+bool WriteNewContent(ID3v2FileReplacement& file, const ID3v2TagTexts& texts,
+                     const std::vector<ID3v2FieldFrame>& fieldFrames, uint32_t codePage,
                      Checkpoints& checkpoints) {
     const OldTag old = ReadOldTag(file);
     if (old.length > file.TargetLength())
         return false;
-    const std::optional<std::string> tag = ID3v2TagBuilder::Tag(textFrames + old.keptFrames);
+    const std::optional<std::string> tag = NewTag(old, texts, fieldFrames, codePage);
     if (!tag)
         return false;
     file.Write(*tag);
@@ -118,10 +174,6 @@ void ShowFileError(const platform::FileError& error) {
         platform::ShowMessage(text, u"Error!", platform::MB_OK | platform::MB_ICONERROR);
 }
 
-std::u16string UpToZero(const std::u16string& text) {
-    return text.substr(0, text.find(u'\0'));
-}
-
 } // namespace
 
 void SetID3v2WriteCheckpointHook(ID3v2WriteCheckpointHook hook) {
@@ -133,31 +185,37 @@ bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
                     const std::u16string& year, const std::u16string& genre,
                     const std::u16string& comment, const std::u16string& trackNum, bool useUnicode,
                     uint32_t codePage) {
+    const ID3v2TagTexts texts{title, artist, album, year, genre, comment, trackNum};
     // Converted first: a code page without converter stops the write before it begins.
-    const std::string textFrames = ID3v2TagBuilder::TextFrames(
-        {title, artist, album, year, genre, comment, trackNum}, useUnicode, codePage);
+    const std::vector<ID3v2FieldFrame> fieldFrames =
+        ID3v2TagBuilder::FieldFrames(texts, useUnicode, codePage);
     const std::u16string path = UpToZero(file);
     if (path.empty())
         return false;
-    ID3v2FileReplacement replacement(platform::Utf16ToUtf8(path));
-    if (!replacement.OpenTarget() || !replacement.CreateTemporary())
-        return false;
-
-    Checkpoints checkpoints;
     try {
-        checkpoints.Reach();
-        if (!WriteNewContent(replacement, textFrames, checkpoints))
+        ID3v2FileReplacement replacement(platform::Utf16ToUtf8(path));
+        if (!replacement.OpenTarget() || !replacement.CreateTemporary())
             return false;
-        replacement.Finish();
+        Checkpoints checkpoints;
+        try {
+            checkpoints.Reach();
+            if (!WriteNewContent(replacement, texts, fieldFrames, codePage, checkpoints))
+                return false;
+            replacement.Finish();
+            checkpoints.Reach();
+        } catch (const platform::FileError& error) {
+            ShowFileError(error);
+            return false;
+        }
+        if (!replacement.Replace())
+            return false;
         checkpoints.Reach();
-    } catch (const platform::FileError& error) {
-        ShowFileError(error);
+        return true;
+    } catch (...) {
+        // Whatever an old tag holds or memory allows, the caller gets an answer, and the
+        // replacement has removed its temporary file on the way out.
         return false;
     }
-    if (!replacement.Replace())
-        return false;
-    checkpoints.Reach();
-    return true;
 }
 
 } // namespace control

@@ -7,16 +7,22 @@ namespace control {
 
 // Replaces the ID3v2 tag at the start of a file with a version 2.3 tag of seven texts: TPE1,
 // TALB, TIT2, TRCK, TCON, TYER and, when not empty, COMM. The other frames of the old tag
-// (cover art, lyrics, user texts and so on) follow them; everything after the old tag, the
-// audio and any tag at the end, is kept byte for byte. The Unicode form stores UTF-16 text,
-// the 8-bit form the bytes of the code page (0 is the locale's ANSI code page).
+// (cover art, lyrics, user texts and so on, from a version 2.2, 2.3 or 2.4 tag) follow them
+// as version 2.3 frames; everything after the old tag, the audio and any tag at the end, is
+// kept byte for byte. A text equal to what an analysis with the code page shows of the old
+// tag is the user's unchanged text: its old frame stays instead of a new one, so nothing that
+// the reading cut or left out is lost. The Unicode form stores UTF-16 text, the 8-bit form the
+// bytes of the code page (0 is the locale's ANSI code page), or UTF-16 for a text that the code
+// page cannot hold whole.
 //
 // True when the file was rewritten. False, with the file untouched and no temporary file
-// left, when it cannot be opened or locked, is read-only, its folder takes no new file, its
-// old tag claims more bytes than the file holds, or a file operation fails; a failure while
-// the new content is written is also shown in a message box ("Error!"). An 8-bit form with
-// a code page that has no converter throws platform::ConversionError before any file is
-// touched. Each text is taken up to its first zero character.
+// left, when it cannot be opened or locked, is no regular file or read-only, its folder takes
+// no new file, its old tag claims more bytes than the file holds or holds a frame that version
+// 2.3 cannot carry, another program changed the file during the write, a file operation
+// fails, or anything else goes wrong; a failure while the new content is written is also
+// shown in a message box ("Error!"). An 8-bit form with a code page that has no converter
+// throws platform::ConversionError before any file is touched. Each text is taken up to its
+// first zero character.
 bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
                     const std::u16string& artist, const std::u16string& album,
                     const std::u16string& year, const std::u16string& genre,

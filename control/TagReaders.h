@@ -1,5 +1,6 @@
 #pragma once
 #include "control/AnalysisRecord.h"
+#include "control/TagTextBuffers.h"
 #include "platform/InputFile.h"
 
 #include <cstdint>
@@ -12,6 +13,10 @@ namespace control {
 // header (0 without one). Returns the ID3v2 body size (0 without a tag) plus 128 when the file
 // ends in an ID3v1 tag.
 int32_t ReadID3Tags(platform::InputFile& file, uint64_t& id3v2Size, AnalysisRecord& record);
+// The same with texts of the caller's own instead of the module's: a tag write that looks at
+// the old tag runs beside an analysis.
+int32_t ReadID3Tags(platform::InputFile& file, uint64_t& id3v2Size, AnalysisRecord& record,
+                    TagTextBuffers& texts);
 
 // Reads an APE tag at the end of the file (before an ID3v1 tag, if any) into the tag fields.
 // Returns the tag's size field, 0 when there is none (the fields are then untouched).

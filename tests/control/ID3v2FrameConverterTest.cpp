@@ -6,6 +6,7 @@
 using control::ID3v2Frame;
 using control::ID3v2FrameConverter;
 using namespace tagtest;
+using namespace std::string_literals;
 
 namespace {
 
@@ -25,8 +26,19 @@ Bytes FlaggedFrame(const std::string& id, const Bytes& data, SizeStyle style, ui
     return frame;
 }
 
-Bytes Kept(uint8_t version, uint8_t flags, const Bytes& body) {
-    return B(ID3v2FrameConverter::KeptFrames(version, flags, S(body)));
+// The kept frames when every field was changed, or the given ones were not; "(refused)" when
+// the tag cannot be carried over.
+Bytes Kept(uint8_t version, uint8_t flags, const Bytes& body,
+           const control::TagFieldSet& unchanged = {}) {
+    const auto kept = ID3v2FrameConverter::KeptFrames(version, flags, S(body), unchanged);
+    return kept ? B(kept->frames) : Text("(refused)");
+}
+
+control::TagFieldSet Unchanged(std::initializer_list<control::TagField> fields) {
+    control::TagFieldSet set{};
+    for (control::TagField field : fields)
+        set[static_cast<size_t>(field)] = true;
+    return set;
 }
 
 TEST(ID3v2FrameConverterTest, ResynchronisingDropsTheZeroAfterEachFF) {
@@ -121,8 +133,7 @@ TEST(ID3v2FrameConverterTest, TheFramesOfAnyReadableTagAreFound) {
         {"a frame running past the end is dropped", 3, 0,
          Cat({plainPicture, Bytes(plainPicture.begin(), plainPicture.end() - 1)}), plainPicture},
         {"lower-case ids are no frames", 3, 0, Frame("apic", picture, SizeStyle::Plain), Bytes{}},
-        {"version 2.2", 2, 0, Cat({Text("PIC"), Bytes{0, 0, 3}, Bytes{1, 2, 3}}), Bytes{}},
-        {"an unknown version", 5, 0, plainPicture, Bytes{}},
+        {"an unknown version", 5, 0, plainPicture, Text("(refused)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +174,203 @@ TEST(ID3v2FrameConverterTest, OnlyWhatTheNewTagReplacesIsLeftOut) {
          FlaggedFrame("XSUM", Text("x"), SizeStyle::Plain, 0x80, 0)});
     const Bytes body = Cat({replaced, playerComment16, kept, compressedComment});
     EXPECT_EQ(Cat({playerComment16, kept, compressedComment}), Kept(3, 0, body));
+}
+
+TEST(ID3v2FrameConverterTest, Version2FramesGetTheirVersion3Ids) {
+    auto frame2 = [](const std::string& id, const Bytes& data) {
+        return Cat(
+            {Text(id),
+             Bytes{0, static_cast<uint8_t>(data.size() >> 8), static_cast<uint8_t>(data.size())},
+             data});
+    };
+    const Bytes picture =
+        Cat({Bytes{0}, Text("PNG"), Bytes{3}, Text("cover"), Bytes{0}, Bytes(300, 0x89)});
+    const Bytes title = Cat({Bytes{1, 0xFF, 0xFE}, Utf16LE(u"Заголовок"), Bytes{0, 0}});
+    const Bytes lyrics = Cat({Bytes{0}, Text("eng"), Bytes{0}, Text("la la")});
+    struct Case {
+        const char* name;
+        uint8_t flags;
+        Bytes body;
+        Bytes expected;
+    } cases[] = {
+        {"a picture gets a MIME type", 0, frame2("PIC", picture),
+         Frame("APIC",
+               Cat({Bytes{0}, Text("image/png"), Bytes{0, 3}, Text("cover"), Bytes{0},
+                    Bytes(300, 0x89)}),
+               SizeStyle::Plain)},
+        {"a JPEG picture", 0, frame2("PIC", Cat({Bytes{0}, Text("JPG"), Bytes{0, 0, 1}})),
+         Frame("APIC", Cat({Bytes{0}, Text("image/jpeg"), Bytes{0, 0, 0, 1}}), SizeStyle::Plain)},
+        {"texts, lyrics, composer, disc and sort names, padding after them", 0,
+         Cat({frame2("TT2", title), frame2("ULT", lyrics), frame2("TCM", Text("\0Bach"s)),
+              frame2("TPA", Text("\0"
+                                 "1/2"s)),
+              frame2("TSP", Text("\0Beatles, The"s)), Bytes(30, 0)}),
+         Cat({Frame("USLT", lyrics, SizeStyle::Plain),
+              Frame("TCOM", Text("\0Bach"s), SizeStyle::Plain),
+              Frame("TPOS",
+                    Text("\0"
+                         "1/2"s),
+                    SizeStyle::Plain),
+              Frame("TSOP", Text("\0Beatles, The"s), SizeStyle::Plain)})},
+        // The size counts the bytes after unsynchronisation was undone.
+        {"unsynchronised as a whole", 0x80, Cat({Text("TEN"), Bytes{0, 0, 3, 0, 0xFF, 0x00, 0xE0}}),
+         Frame("TENC", Bytes{0, 0xFF, 0xE0}, SizeStyle::Plain)},
+        {"a frame without successor refuses the tag", 0,
+         Cat({frame2("TT2", title), frame2("CRM", Bytes(20, 1))}), Text("(refused)")},
+        {"an unknown id refuses the tag", 0, frame2("XYZ", Bytes(4, 1)), Text("(refused)")},
+        {"a picture too short for its layout", 0, frame2("PIC", Bytes{0, 'P', 'N'}),
+         Text("(refused)")},
+        {"a compressed tag is refused", 0x40, frame2("TT2", title), Text("(refused)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The title changed and goes; the rest stays in its order.
+        EXPECT_EQ(c.expected, Kept(2, c.flags, c.body));
+    }
+    SCOPED_TRACE("an unchanged title keeps its version 2.2 frame");
+    EXPECT_EQ(Frame("TIT2", title, SizeStyle::Plain),
+              Kept(2, 0, frame2("TT2", title), Unchanged({control::TagField::Title})));
+}
+
+TEST(ID3v2FrameConverterTest, TextInEncodingsThatVersion3LacksBecomesUtf16) {
+    auto utf16 = [](const std::u16string& text) { return Cat({Bytes{0xFF, 0xFE}, Utf16LE(text)}); };
+    const Bytes z2 = {0, 0};
+    struct Case {
+        const char* name;
+        Bytes frame;    // a version 2.3 frame as found in the old tag
+        Bytes expected; // its data in the new one
+    } cases[] = {
+        {"a UTF-8 text with two values",
+         Frame("TPE2", Cat({Bytes{3}, Text("Кино\0Би-2"s)}), SizeStyle::Plain),
+         Cat({Bytes{1}, utf16(u"Кино"), z2, utf16(u"Би-2")})},
+        {"a UTF-16BE text with its terminator",
+         Frame("TCOM", Cat({Bytes{2}, Utf16BE(u"Чайковский"), z2}), SizeStyle::Plain),
+         Cat({Bytes{1}, utf16(u"Чайковский"), z2})},
+        {"a user text", Frame("TXXX", Cat({Bytes{3}, Text("Ключ\0значение"s)}), SizeStyle::Plain),
+         Cat({Bytes{1}, utf16(u"Ключ"), z2, utf16(u"значение")})},
+        {"a link keeps its Latin-1 address",
+         Frame("WXXX", Cat({Bytes{3}, Text("сайт\0http://x/"s)}), SizeStyle::Plain),
+         Cat({Bytes{1}, utf16(u"сайт"), z2, Text("http://x/")})},
+        {"lyrics", Frame("USLT", Cat({Bytes{3}, Text("rus"), Text("\0Строка"s)}), SizeStyle::Plain),
+         Cat({Bytes{1}, Text("rus"), utf16(u""), z2, utf16(u"Строка")})},
+        {"a picture keeps its MIME type, type and bytes",
+         Frame("APIC",
+               Cat({Bytes{3}, Text("image/png\0"s), Bytes{3}, Text("Обложка\0"s),
+                    Bytes{0x89, 0, 0, 0xFF}}),
+               SizeStyle::Plain),
+         Cat({Bytes{1}, Text("image/png\0"s), Bytes{3}, utf16(u"Обложка"), z2,
+              Bytes{0x89, 0, 0, 0xFF}})},
+        {"an object",
+         Frame("GEOB", Cat({Bytes{3}, Text("a/b\0"s), Text("файл\0"s), Text("d\0"s), Bytes{0, 1}}),
+               SizeStyle::Plain),
+         Cat({Bytes{1}, Text("a/b\0"s), utf16(u"файл"), z2, utf16(u"d"), z2, Bytes{0, 1}})},
+        {"synchronised lyrics with their time stamps",
+         Frame("SYLT",
+               Cat({Bytes{3}, Text("eng"), Bytes{2, 1}, Text("\0"s), Text("Раз\0"s),
+                    Bytes{0, 0, 0, 9}, Text("Два\0"s), Bytes{0, 0, 1, 0}}),
+               SizeStyle::Plain),
+         Cat({Bytes{1}, Text("eng"), Bytes{2, 1}, utf16(u""), z2, utf16(u"Раз"), z2,
+              Bytes{0, 0, 0, 9}, utf16(u"Два"), z2, Bytes{0, 0, 1, 0}})},
+        {"a grouped frame keeps its group byte",
+         FlaggedFrame("TPE3", Cat({Bytes{7, 3}, Text("Дирижёр")}), SizeStyle::Plain, 0, 0x20),
+         Cat({Bytes{7, 1}, utf16(u"Дирижёр")})},
+        {"8-bit and UTF-16 text stays as it is",
+         Frame("TPE4", Cat({Bytes{0}, Text("Remix")}), SizeStyle::Plain),
+         Cat({Bytes{0}, Text("Remix")})},
+        {"a frame of unknown layout stays as it is",
+         Frame("PRIV", Cat({Bytes{3}, Text("x")}), SizeStyle::Plain), Cat({Bytes{3}, Text("x")})},
+        {"a compressed frame cannot be looked into",
+         FlaggedFrame("TPE2", Cat({Bytes{0, 0, 0, 9}, Bytes{3, 1, 2}}), SizeStyle::Plain, 0, 0x80),
+         Cat({Bytes{0, 0, 0, 9}, Bytes{3, 1, 2}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes kept = Kept(3, 0, c.frame);
+        ASSERT_GE(kept.size(), 10u);
+        EXPECT_EQ(Bytes(c.frame.begin(), c.frame.begin() + 4),
+                  Bytes(kept.begin(), kept.begin() + 4));
+        EXPECT_EQ(Bytes(c.frame.begin() + 8, c.frame.begin() + 10),
+                  Bytes(kept.begin() + 8, kept.begin() + 10));
+        EXPECT_EQ(c.expected, Bytes(kept.begin() + 10, kept.end()));
+        EXPECT_EQ(Frame("XXXX", c.expected, SizeStyle::Plain).size(), kept.size());
+    }
+}
+
+TEST(ID3v2FrameConverterTest, UnchangedFieldsKeepTheirFramesAndAYearItsRecordingTime) {
+    using control::TagField;
+    const Bytes title = Frame("TIT2", Cat({Bytes{0}, Repeat("t", 300)}), SizeStyle::Plain);
+    const Bytes userComment = CommentFrame(0, {}, Text("mine"), SizeStyle::Plain);
+    const Bytes playerComment = CommentFrame(0, Text("iTunNORM"), Text(" 0A"), SizeStyle::Plain);
+    auto recorded = [](const std::string& time) {
+        return Frame("TDRC", Cat({Bytes{3}, Text(time)}), SizeStyle::Plain);
+    };
+    auto ascii = [](const std::string& id, const std::string& text) {
+        return Frame(id, Cat({Bytes{0}, Text(text)}), SizeStyle::Plain);
+    };
+    struct Case {
+        const char* name;
+        Bytes body;
+        control::TagFieldSet unchanged;
+        Bytes expected;
+        control::TagFieldSet carried;
+    } cases[] = {
+        {"an unchanged title keeps its whole frame", Cat({title, ascii("TALB", "a")}),
+         Unchanged({TagField::Title}), title, Unchanged({TagField::Title})},
+        {"an unchanged comment keeps the user's and the player's",
+         Cat({userComment, playerComment}), Unchanged({TagField::Comment}),
+         Cat({userComment, playerComment}), Unchanged({TagField::Comment})},
+        {"a changed comment keeps only the player's",
+         Cat({userComment, playerComment}),
+         {},
+         playerComment,
+         {}},
+        {"a player's comment shown as the comment", playerComment, Unchanged({TagField::Comment}),
+         playerComment, Unchanged({TagField::Comment})},
+        {"a recording time becomes year, date and time", recorded("2004-07-15T21:30:05"),
+         Unchanged({TagField::Year}),
+         Cat({ascii("TYER", "2004"), ascii("TDAT", "1507"), ascii("TIME", "2130")}),
+         Unchanged({TagField::Year})},
+        {"a recording time of a year only", recorded("1989"), Unchanged({TagField::Year}),
+         ascii("TYER", "1989"), Unchanged({TagField::Year})},
+        {"a date the tag has already", Cat({ascii("TDAT", "0101"), recorded("2004-07-15")}),
+         Unchanged({TagField::Year}), Cat({ascii("TDAT", "0101"), ascii("TYER", "2004")}),
+         Unchanged({TagField::Year})},
+        {"a year frame beside the recording time wins",
+         Cat({ascii("TYER", "2003"), recorded("2004-07-15")}), Unchanged({TagField::Year}),
+         Cat({ascii("TYER", "2003"), ascii("TDAT", "1507")}), Unchanged({TagField::Year})},
+        {"a recording time that is no date stays as it is", ascii("TDRC", "circa 1990"),
+         Unchanged({TagField::Year}), ascii("TDRC", "circa 1990"), Unchanged({TagField::Year})},
+        {"a changed year supersedes the recording time", recorded("2004-07-15"), {}, Bytes{}, {}},
+        {"a frame that asks to go when the tag changes goes",
+         FlaggedFrame("TIT2", Text("\0x"s), SizeStyle::Plain, 0x80, 0),
+         Unchanged({TagField::Title}),
+         Bytes{},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto kept = ID3v2FrameConverter::KeptFrames(3, 0, S(c.body), c.unchanged);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(c.expected, B(kept->frames));
+        EXPECT_EQ(c.carried, kept->carried);
+    }
+}
+
+TEST(ID3v2FrameConverterTest, HostileFramesGiveAnAnswerAndNoException) {
+    // Flags that promise extra bytes the frame does not have.
+    const Bytes cases[] = {
+        FlaggedFrame("COMM", Bytes{}, SizeStyle::Plain, 0, 0x20),
+        FlaggedFrame("COMM", Bytes{}, SizeStyle::Plain, 0, 0xE0),
+        FlaggedFrame("TPE2", Bytes{}, SizeStyle::Plain, 0, 0x20),
+        FlaggedFrame("TDRC", Bytes{}, SizeStyle::Plain, 0, 0),
+        Frame("APIC", Bytes{3}, SizeStyle::Plain),
+        Frame("SYLT", Cat({Bytes{2}, Text("en")}), SizeStyle::Plain),
+        Frame("TPE2", Bytes{2, 0x04}, SizeStyle::Plain),
+    };
+    for (const Bytes& frame : cases)
+        for (uint8_t version : {uint8_t{3}, uint8_t{4}})
+            EXPECT_NO_THROW(ID3v2FrameConverter::KeptFrames(version, 0, S(frame),
+                                                            Unchanged({control::TagField::Year})));
 }
 
 } // namespace

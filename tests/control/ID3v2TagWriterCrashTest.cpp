@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -70,13 +71,20 @@ class ID3v2TagWriterCrashTest : public ::testing::Test {
         return status;
     }
 
-    // Entries that a killed write left behind beside the file: its temporary file at most.
+    // Entries that a killed write left behind beside the file: none where the file system
+    // makes unnamed temporary files, else the temporary file with its short hidden name.
     static void ExpectAtMostATemporaryFile(const std::string& folder) {
         std::vector<std::string> entries = FolderEntries(folder);
         std::erase(entries, "a.mp3");
+        const int probe = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+        if (probe >= 0) {
+            ::close(probe);
+            EXPECT_EQ(std::vector<std::string>{}, entries);
+            return;
+        }
         ASSERT_LE(entries.size(), 1u);
         for (const std::string& name : entries)
-            EXPECT_EQ(0u, name.rfind(".a.mp3.", 0)) << name;
+            EXPECT_EQ(0u, name.rfind(".tagwrite-", 0)) << name;
     }
 };
 

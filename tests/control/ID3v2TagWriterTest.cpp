@@ -121,7 +121,7 @@ TEST(ID3v2TagWriterTest, EightBitFormWritesTheCodePagesBytes) {
     const std::string path = dir.Write("a.mp3", MpegAudio(1));
     Texts texts = SampleTexts();
     texts.title = u"Привет";
-    texts.artist = u"日本"; // not in code page 1251: its default character
+    texts.artist = u"日本"; // not in code page 1251: a Unicode frame
     texts.comment = u"Да";
     texts.album = std::u16string(300, u'ж');
     ASSERT_TRUE(Write(path, texts, false, 1251));
@@ -129,7 +129,7 @@ TEST(ID3v2TagWriterTest, EightBitFormWritesTheCodePagesBytes) {
     const std::vector<FrameBytes> frames = Version3Frames(ReadFileBytes(path));
     EXPECT_EQ(SevenIds, IdsOf(frames));
     EXPECT_EQ((Bytes{0, 0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, 0}), Find(frames, "TIT2")->data);
-    EXPECT_EQ((Bytes{0, '?', '?', 0}), Find(frames, "TPE1")->data);
+    EXPECT_EQ(Cat({Bytes{1}, Bom(), Utf16LE(u"日本"), Bytes{0, 0}}), Find(frames, "TPE1")->data);
     EXPECT_EQ((Bytes{0, 'e', 'n', 'g', 0, 0xC4, 0xE0}), Find(frames, "COMM")->data);
     // Longer than the 255 bytes a tag text of the reader holds: written whole all the same.
     EXPECT_EQ(Cat({Bytes{0}, Bytes(300, 0xE6), Bytes{0}}), Find(frames, "TALB")->data);
@@ -216,7 +216,7 @@ TEST(ID3v2TagWriterTest, TheOldTagGoesAndEverythingBehindItStays) {
          audio},
         {"a version 2.2 tag",
          Cat({ID3v2Tag(2, Cat({Text("TT2"), Bytes{0, 0, 4, 0}, Text("Old"), Text("PIC"),
-                               Bytes{0, 0, 3, 1, 2, 3}})),
+                               Bytes{0, 0, 8, 0}, Text("PNG"), Bytes{3, 0, 0x89, 0x50}})),
               audio}),
          audio},
         {"a version 2.4 tag with footer",
@@ -230,7 +230,9 @@ TEST(ID3v2TagWriterTest, TheOldTagGoesAndEverythingBehindItStays) {
         const std::string path = dir.Write("a.mp3", c.file);
         ASSERT_TRUE(Write(path, SampleTexts()));
         const Bytes file = ReadFileBytes(path);
-        EXPECT_EQ(SevenIds, IdsOf(Version3Frames(file)));
+        const std::vector<std::string> ids = IdsOf(Version3Frames(file));
+        ASSERT_GE(ids.size(), SevenIds.size());
+        EXPECT_EQ(SevenIds, std::vector<std::string>(ids.begin(), ids.begin() + 7));
         EXPECT_EQ(c.rest, AfterTag(file));
         EXPECT_EQ(std::vector<std::string>{"a.mp3"}, FolderEntries(dir.path()));
     }
@@ -315,9 +317,17 @@ TEST(ID3v2TagWriterTest, FramesOfAVersion4TagGetVersion3HeadersAndDecodedData) {
     const Bytes file = ReadFileBytes(path);
     const std::vector<FrameBytes> frames = Version3Frames(file);
     ASSERT_GE(frames.size(), 7u);
-    const std::vector<FrameBytes> expected = {{"APIC", picture},
-                                              {"USLT", lyrics},
-                                              {"TXXX", userText, 0x40, 0},
+    // Their UTF-8 texts (encoding 3, unknown to version 2.3) as UTF-16 (encoding 1).
+    const Bytes picture3 =
+        Cat({Bytes{1}, Text("image/jpeg"), Bytes{0, 3}, Bom(), Utf16LE(u"обложка"), Bytes{0, 0},
+             Bytes{0xFF, 0xD8, 0xFF, 0xE0}, Bytes(200, 0xAB), Bytes{0xFF}});
+    const Bytes lyrics3 =
+        Cat({Bytes{1}, Text("eng"), Bom(), Bytes{0, 0}, Bom(), Utf16LE(u"Строка песни")});
+    const Bytes userText3 = Cat({Bytes{1}, Bom(), Utf16LE(u"REPLAYGAIN_TRACK_GAIN"), Bytes{0, 0},
+                                 Bom(), Utf16LE(u"-6.5 dB")});
+    const std::vector<FrameBytes> expected = {{"APIC", picture3},
+                                              {"USLT", lyrics3},
+                                              {"TXXX", userText3, 0x40, 0},
                                               {"GRP1", Cat({Bytes{9}, Text("group")}), 0x20, 0x20}};
     EXPECT_EQ(expected, std::vector<FrameBytes>(frames.begin() + 7, frames.end()));
     EXPECT_EQ(audio, AfterTag(file));
@@ -440,6 +450,84 @@ TEST(ID3v2TagWriterTest, TheReplacementKeepsPermissionsOwnerAndSymbolicLinks) {
     }
     EXPECT_EQ("Title", U8(Analyse(path).Title));
     EXPECT_EQ((std::vector<std::string>{"a.mp3", "link.mp3"}), FolderEntries(dir.path()));
+}
+
+TEST(ID3v2TagWriterTest, EightBitFormWritesUnicodeFramesForTextsTheCodePageCannotHold) {
+    const Texts texts{u"Звезда",          u"Beyoncé",   u"夜に駆ける", u"1999",
+                      u"Rock \U0001F3B8", u"Très bien", u"1"};
+    struct Case {
+        uint32_t codePage;
+        std::vector<std::string> unicodeIds; // the other frames are 8-bit
+    } cases[] = {
+        {1252, {"TIT2", "TALB", "TCON"}},
+        {1251, {"TPE1", "TALB", "TCON", "COMM"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        TempDir dir;
+        const std::string path = dir.Write("a.mp3", MpegAudio(2));
+        ASSERT_TRUE(Write(path, texts, false, c.codePage));
+        for (const FrameBytes& frame : Version3Frames(ReadFileBytes(path))) {
+            const bool unicode =
+                std::find(c.unicodeIds.begin(), c.unicodeIds.end(), frame.id) != c.unicodeIds.end();
+            ASSERT_FALSE(frame.data.empty());
+            EXPECT_EQ(unicode ? 1 : 0, frame.data[0]) << frame.id;
+        }
+        const control::AnalysisRecord record = Analyse(path, c.codePage);
+        EXPECT_EQ(U8(texts.title), U8(record.Title));
+        EXPECT_EQ(U8(texts.artist), U8(record.Artist));
+        EXPECT_EQ(U8(texts.album), U8(record.Album));
+        EXPECT_EQ(U8(texts.genre), U8(record.Genre));
+    }
+}
+
+TEST(ID3v2TagWriterTest, FieldsWrittenBackAsShownKeepWhatTheReadingCutOrLeftOut) {
+    const std::u16string longTitle(300, u'ж');
+    const Bytes oldTag = ID3v2Tag(
+        4, Cat({TextFrame("TIT2", 3, Text(U8(longTitle))), TextFrame("TDRC", 3, Text("2004-07-15")),
+                TextFrame("TPE1", 0, Text("Old artist"))}));
+    TempDir dir;
+    const std::string path = dir.Write("a.mp3", Cat({oldTag, MpegAudio(2)}));
+    const control::AnalysisRecord shown = Analyse(path);
+    ASSERT_LT(shown.Title.size(), longTitle.size());
+    ASSERT_EQ(u"", shown.Year);
+    Texts texts{shown.Title, u"New artist", shown.Album,   shown.Year,
+                shown.Genre, shown.Comment, shown.TrackNum};
+    ASSERT_TRUE(Write(path, texts, false, 1251));
+
+    const std::vector<FrameBytes> frames = Version3Frames(ReadFileBytes(path));
+    EXPECT_EQ((std::vector<std::string>{"TPE1", "TALB", "TRCK", "TCON", "TIT2", "TYER", "TDAT"}),
+              IdsOf(frames));
+    EXPECT_EQ(Cat({Bytes{1}, Bom(), Utf16LE(longTitle)}), Find(frames, "TIT2")->data);
+    EXPECT_EQ(Text(std::string("\0"
+                               "2004",
+                               5)),
+              Find(frames, "TYER")->data);
+    EXPECT_EQ(Text(std::string("\0"
+                               "1507",
+                               5)),
+              Find(frames, "TDAT")->data);
+    EXPECT_EQ(Cat({Bytes{0}, Text("New artist"), Bytes{0}}), Find(frames, "TPE1")->data);
+    EXPECT_EQ(u"2004", Analyse(path).Year);
+}
+
+TEST(ID3v2TagWriterTest, ATagThatCannotBeCarriedOverIsNotWritten) {
+    auto frame2 = [](const std::string& id, const Bytes& data) {
+        return Cat({Text(id), Bytes{0, 0, static_cast<uint8_t>(data.size())}, data});
+    };
+    const Bytes tags[] = {
+        ID3v2Tag(2,
+                 Cat({frame2("TT2", Text(std::string("\0Old", 4))), frame2("CRM", Bytes(8, 1))})),
+        ID3v2Tag(5, Frame("TIT2", Text(std::string("\0Old", 4)), SizeStyle::Plain)),
+    };
+    for (const Bytes& tag : tags) {
+        TempDir dir;
+        const Bytes old = Cat({tag, MpegAudio(2)});
+        const std::string path = dir.Write("a.mp3", old);
+        EXPECT_FALSE(Write(path, SampleTexts()));
+        EXPECT_EQ(old, ReadFileBytes(path));
+        EXPECT_EQ(std::vector<std::string>{"a.mp3"}, FolderEntries(dir.path()));
+    }
 }
 
 } // namespace
