@@ -135,7 +135,9 @@ bool AtomicTextFile::WriteReplacement(const std::string& path, const std::string
               WriteAllBytes(fd.get(), content) && ::fsync(fd.get()) == 0 && fd.Close() &&
               ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
+        int error = errno;
         ::unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     // Make the rename itself durable.
@@ -172,6 +174,11 @@ bool AtomicTextFile::Update(const std::string& path, const Change& change, mode_
     if (!replacement || (exists && *replacement == current))
         return true;
     return WriteReplacement(target, *replacement, newFileMode);
+}
+
+int AtomicTextFile::Replace(const std::string& path, const std::string& content,
+                            mode_t newFileMode) {
+    return WriteReplacement(ResolvedTarget(path), content, newFileMode) ? 0 : errno;
 }
 
 bool AtomicTextFile::KeepCopy(const std::string& path, const std::string& copyPath) {

@@ -26,6 +26,10 @@ class AtomicTextFile {
     static bool Update(const std::string& path, const Change& change, mode_t newFileMode);
     // Keeps a copy of the current file under another name (replacing an older copy), so that
     // content about to be dropped stays available to the user.
+    // Replaces the whole file at once, without the lock: a fully written, synced temporary file
+    // beside it is renamed over it, so a failure leaves the old file or none. A symbolic link
+    // is followed. Returns 0, or the errno of the failure with the file as it was.
+    static int Replace(const std::string& path, const std::string& content, mode_t newFileMode);
     static bool KeepCopy(const std::string& path, const std::string& copyPath);
 
   private:

@@ -1,6 +1,7 @@
 #include "shared-ui/DialogUnits.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 
 namespace sharedui {
 namespace {
@@ -22,6 +23,14 @@ DialogUnits::DialogUnits(const QFont& font) {
     QFontMetrics metrics(font);
     baseX_ = AverageCharacterWidth(metrics);
     baseY_ = metrics.height();
+}
+
+QFont DialogUnits::TemplateFont(const QString& family, int pointSize) {
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(pointSize);
+    return font;
 }
 
 int DialogUnits::X(int units) const {

@@ -11,6 +11,10 @@ class DialogUnits {
   public:
     explicit DialogUnits(const QFont& font);
 
+    // The font a dialog template names, with a generic sans-serif family standing in where the
+    // named one is not installed.
+    static QFont TemplateFont(const QString& family, int pointSize);
+
     int X(int units) const;
     int Y(int units) const;
     QRect Rect(int x, int y, int width, int height) const;

@@ -1,0 +1,143 @@
+#include "tagger/commands/PlaylistCommands.h"
+
+#include "platform/FileDialog.h"
+#include "platform/FileErrorMessage.h"
+#include "platform/MessageBox.h"
+#include "tagger/dialogs/CShowText.h"
+#include "tagger/naming/RelativePath.h"
+#include "tagger/playlists/PlaylistFile.h"
+#include "tagger/playlists/PlaylistText.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace tagger {
+namespace {
+
+constexpr char16_t Caption[] = u"Trackwright";
+constexpr char16_t LastPlaylistKey[] = u"Last Playlist";
+
+std::string FileSystemPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The wait cursor for a scope.
+class WaitCursor {
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+struct Message {
+    std::u16string text;
+    const char16_t* caption;
+};
+
+// An M3U that cannot be created says so; any other failure names its cause and the file.
+Message WriteError(PlaylistText::Type type, int error, const QString& path) {
+    bool noSpace = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+    if (type == PlaylistText::Type::ExtendedM3u && !noSpace)
+        return {u"Cannot create file!\r\n", u"Error!"};
+    return {platform::FileErrorMessage(error, path.toStdU16String()), Caption};
+}
+
+} // namespace
+
+std::optional<std::u16string> PlaylistCommands::AskPlaylistPath() {
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.initialName =
+        (list_.CurrentFolder() + QString::fromStdU16String(settings_.GetProfileString(
+                                     u"Settings", LastPlaylistKey, u"Album")))
+            .toStdU16String();
+    request.defaultExtension = u"";
+    request.filter = SaveFilter;
+    request.confirmOverwrite = true;
+    return platform::AskFileName(request);
+}
+
+std::vector<PlaylistEntry> PlaylistCommands::Entries(const QString& playlistPath,
+                                                     CommandProgress& progress, bool albumData) {
+    const std::u16string folder = (QFileInfo(playlistPath).path() + u'/').toStdU16String();
+    std::vector<PlaylistEntry> entries;
+    for (int row : list_.SelectedRows()) {
+        auto cell = [&](int column) { return list_.Cell(row, column).toStdU16String(); };
+        std::u16string file =
+            (list_.CurrentFolder() + list_.Cell(row, TrackList::FileNameColumn)).toStdU16String();
+        entries.push_back({RelativePath(folder, file), cell(TrackList::TrackColumn),
+                           cell(TrackList::TitleColumn), cell(TrackList::ArtistColumn),
+                           cell(TrackList::LengthColumn)});
+        if (albumData)
+            progress.SetLabel(list_.Cell(row, TrackList::TitleColumn));
+        progress.SetPosition(static_cast<int>(entries.size()));
+    }
+    return entries;
+}
+
+void PlaylistCommands::CreatePlaylist() {
+    int count = static_cast<int>(list_.SelectedRows().size());
+    if (list_.RowCount() > 0 && count != list_.RowCount() &&
+        platform::ShowMessage(u"Use all files in selected folder?", u"Create Playlist",
+                              platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES) {
+        list_.SelectAllRows();
+        count = list_.RowCount();
+    }
+    std::optional<std::u16string> chosen = AskPlaylistPath();
+    if (!chosen)
+        return;
+    const QString path = QString::fromStdU16String(*chosen);
+    settings_.WriteProfileString(u"Settings", LastPlaylistKey,
+                                 QFileInfo(path).completeBaseName().toStdU16String());
+    std::optional<PlaylistText::Type> type = PlaylistText::TypeOf(*chosen);
+    if (!type) {
+        platform::ShowMessage(
+            u"Cannot determinate type of the playlist!\n\nPlease try again to define file name...",
+            u"Error!", platform::MB_ICONEXCLAMATION);
+        return;
+    }
+    WaitCursor wait;
+    AlbumInfo album = list_.AlbumFields();
+    std::unique_ptr<CommandProgress> progress = list_.StartProgress(count);
+    std::vector<PlaylistEntry> entries =
+        Entries(path, *progress, *type == PlaylistText::Type::AlbumData);
+    int error =
+        PlaylistFile::WriteBytes(FileSystemPath(path), PlaylistText::Of(*type, album, entries));
+    progress.reset();
+    if (error) {
+        Message message = WriteError(*type, error, path);
+        platform::ShowMessage(message.text, message.caption, platform::MB_ICONERROR);
+    }
+}
+
+void PlaylistCommands::ShowPlaylist() {
+    platform::FileDialogRequest request;
+    request.initialFolder = list_.CurrentFolder().toStdU16String();
+    request.defaultExtension = u"";
+    request.filter = OpenFilter;
+    request.fileMustExist = true;
+    std::optional<std::u16string> chosen = platform::AskFileName(request);
+    if (!chosen)
+        return;
+    const std::string path = FileSystemPath(QString::fromStdU16String(*chosen));
+    std::optional<PlaylistFile::Content> content = PlaylistFile::Read(path);
+    if (!content)
+        return;
+    CShowText window(settings_, list_.Window());
+    window.SetText(QString::fromStdU16String(content->text));
+    window.exec();
+    std::u16string edited = window.Text.toStdU16String();
+    if (!window.Changed || edited == content->text)
+        return;
+    content->text = edited;
+    // The user's edit is not dropped in silence.
+    if (int error = PlaylistFile::Write(path, *content))
+        platform::ShowMessage(platform::FileErrorMessage(error, *chosen), Caption,
+                              platform::MB_ICONERROR);
+}
+
+} // namespace tagger

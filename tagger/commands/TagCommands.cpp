@@ -1,0 +1,173 @@
+#include "tagger/commands/TagCommands.h"
+
+#include "platform/FileErrorMessage.h"
+#include "platform/MessageBox.h"
+#include "platform/RenameFile.h"
+#include "tagger/dialogs/CFormatDlg.h"
+#include "tagger/dialogs/CRenumTracksDlg.h"
+#include "tagger/dialogs/CTagCorrectionsDlg.h"
+#include "tagger/naming/Capitalise.h"
+#include "tagger/naming/ReplaceAll.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace tagger {
+namespace {
+
+using Column = TrackList::Column;
+
+std::string FileSystemPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The fields of a name format and their columns, in the order FileName->Tag sets them.
+struct FieldColumn {
+    std::u16string TagFields::*field;
+    Column column;
+};
+constexpr FieldColumn FieldColumns[] = {
+    {&TagFields::Title, TrackList::TitleColumn},     {&TagFields::Artist, TrackList::ArtistColumn},
+    {&TagFields::Album, TrackList::AlbumColumn},     {&TagFields::Track, TrackList::TrackColumn},
+    {&TagFields::Year, TrackList::YearColumn},       {&TagFields::Genre, TrackList::GenreColumn},
+    {&TagFields::Comment, TrackList::CommentColumn},
+};
+
+std::u16string RenameError(int error, const QString& oldPath, const QString& newPath) {
+    if (error == EEXIST)
+        return (oldPath + QStringLiteral(" could not be renamed: ") + newPath +
+                QStringLiteral(" already exists."))
+            .toStdU16String();
+    // The old file is there, so what is missing is the new name's folder.
+    if (error == ENOENT && QFileInfo::exists(oldPath))
+        error = ENOTDIR;
+    return platform::FileErrorMessage(error, oldPath.toStdU16String());
+}
+
+} // namespace
+
+void TagCommands::FileNameToTag() {
+    std::vector<int> rows = list_.SelectedRows();
+    if (rows.empty())
+        return;
+    CFormatDlg dialog(CFormatDlg::Mode::FileNameToTag, settings_, list_.Window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::unique_ptr<CommandProgress> progress = list_.StartProgress(static_cast<int>(rows.size()));
+    int done = 0;
+    for (int row : rows) {
+        QString name = list_.Cell(row, TrackList::FileNameColumn);
+        progress->SetLabel(name);
+        name.chop(4); // ".mp3"
+        if (dialog.ParseFileName(name.toStdU16String())) {
+            for (const FieldColumn& field : FieldColumns) {
+                const std::u16string& value = dialog.Fields.*field.field;
+                if (value.empty())
+                    continue;
+                list_.SetCell(row, field.column, QString::fromStdU16String(value));
+                list_.MarkModified(row);
+            }
+        }
+        progress->SetPosition(++done);
+    }
+}
+
+void TagCommands::FileRename() {
+    std::vector<int> rows = list_.SelectedRows();
+    if (rows.empty())
+        return;
+    CFormatDlg dialog(CFormatDlg::Mode::Rename, settings_, list_.Window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::unique_ptr<CommandProgress> progress = list_.StartProgress(static_cast<int>(rows.size()));
+    int done = 0;
+    for (int row : rows) {
+        for (const FieldColumn& field : FieldColumns)
+            dialog.Fields.*field.field = list_.Cell(row, field.column).toStdU16String();
+        progress->SetLabel(list_.Cell(row, TrackList::TitleColumn));
+        QString newName =
+            QString::fromStdU16String(dialog.BuildFileName()) + QStringLiteral(".mp3");
+        if (std::optional<std::u16string> error = RenameRow(row, newName)) {
+            progress.reset();
+            platform::ShowMessage(*error, Caption, platform::MB_ICONERROR);
+            return;
+        }
+        progress->SetPosition(++done);
+    }
+}
+
+std::optional<std::u16string> TagCommands::RenameRow(int row, const QString& newName) {
+    const QString folder = list_.CurrentFolder();
+    const QString oldPath = folder + list_.Cell(row, TrackList::FileNameColumn);
+    const QString newPath = folder + newName;
+    if (newPath != oldPath) {
+        if (int error =
+                platform::RenameWithoutReplacing(FileSystemPath(oldPath), FileSystemPath(newPath)))
+            return RenameError(error, oldPath, newPath);
+    }
+    list_.SetCell(row, TrackList::FileNameColumn, newName);
+    return std::nullopt;
+}
+
+void TagCommands::RenumberTracks() {
+    std::vector<int> rows = list_.SelectedRows();
+    if (rows.empty())
+        return;
+    CRenumTracksDlg dialog(settings_, list_.Window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::unique_ptr<CommandProgress> progress = list_.StartProgress(static_cast<int>(rows.size()));
+    uint64_t number = dialog.Start;
+    int done = 0;
+    for (int row : rows) {
+        progress->SetLabel(list_.Cell(row, TrackList::TitleColumn));
+        list_.SetCell(
+            row, TrackList::TrackColumn,
+            QString::fromStdU16String(CRenumTracksDlg::TrackText(number++, dialog.Digits)));
+        list_.MarkModified(row);
+        progress->SetPosition(++done);
+    }
+}
+
+void TagCommands::TagCorrections() {
+    std::vector<int> rows = list_.SelectedRows();
+    if (rows.empty())
+        return;
+    CTagCorrectionsDlg dialog(settings_, list_.Window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::u16string find = dialog.Find.toStdU16String();
+    const std::u16string replace = dialog.Replace.toStdU16String();
+    const std::pair<bool, Column> fields[] = {
+        {dialog.UseTitle, TrackList::TitleColumn},
+        {dialog.UseArtist, TrackList::ArtistColumn},
+        {dialog.UseAlbum, TrackList::AlbumColumn},
+        {dialog.UseComment, TrackList::CommentColumn},
+    };
+    std::unique_ptr<CommandProgress> progress = list_.StartProgress(static_cast<int>(rows.size()));
+    int done = 0;
+    for (int row : rows) {
+        bool changed = false;
+        progress->SetLabel(list_.Cell(row, TrackList::TitleColumn));
+        for (const auto& [use, column] : fields) {
+            if (!use)
+                continue;
+            std::u16string text = list_.Cell(row, column).toStdU16String();
+            // An empty title is left alone; the other fields are processed even when empty.
+            if (column == TrackList::TitleColumn && text.empty())
+                continue;
+            if (ReplaceAll(text, find, replace) > 0)
+                changed = true;
+            if (dialog.Captioned)
+                text = Capitalise(text, changed);
+            list_.SetCell(row, column, QString::fromStdU16String(text));
+        }
+        if (changed)
+            list_.MarkModified(row);
+        progress->SetPosition(++done);
+    }
+}
+
+} // namespace tagger

@@ -1,0 +1,122 @@
+#include "tagger/playlists/PlaylistText.h"
+
+#include "platform/CodePage.h"
+#include "platform/IniFile.h"
+
+#include <cstdio>
+
+namespace tagger {
+namespace {
+
+// A playlist line holds no line break: one in a title or path becomes a space.
+std::string Line(const std::u16string& text) {
+    std::string line = platform::Utf16ToUtf8(text);
+    for (char& c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return line;
+}
+
+std::u16string LowerAscii(std::u16string text) {
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+}
+
+std::u16string Number(int value) {
+    std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+} // namespace
+
+std::optional<PlaylistText::Type> PlaylistText::TypeOf(const std::u16string& fileName) {
+    size_t dot = fileName.rfind(u'.');
+    size_t slash = fileName.rfind(u'/');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+        return std::nullopt;
+    std::u16string extension = LowerAscii(fileName.substr(dot + 1));
+    if (extension == u"pls")
+        return Type::Pls;
+    if (extension == u"m3u")
+        return Type::ExtendedM3u;
+    if (extension == u"dat")
+        return Type::AlbumData;
+    return std::nullopt;
+}
+
+std::optional<int> PlaylistText::LengthSeconds(const std::u16string& length) {
+    int hours = 0, minutes = 0, seconds = 0;
+    std::sscanf(platform::Utf16ToUtf8(length).c_str(), "%02d:%02d:%02d", &hours, &minutes,
+                &seconds);
+    if (hours == 0 && minutes == 0 && seconds == 0)
+        return std::nullopt;
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+std::string PlaylistText::Pls(const std::vector<PlaylistEntry>& entries) {
+    std::string text = "[playlist]\n";
+    int number = 0;
+    for (const PlaylistEntry& entry : entries) {
+        std::string key = std::to_string(++number);
+        text += "File" + key + "=" + Line(entry.path) + "\n";
+        if (!entry.title.empty())
+            text += "Title" + key + "=" + Line(entry.title) + "\n";
+        if (std::optional<int> seconds = LengthSeconds(entry.length))
+            text += "Length" + key + "=" + std::to_string(*seconds) + "\n";
+    }
+    text += "NumberOfEntries=" + std::to_string(number) + "\nVersion=2\n";
+    return text;
+}
+
+std::string PlaylistText::ExtendedM3u(const std::vector<PlaylistEntry>& entries) {
+    std::string text = "#EXTM3U\n";
+    for (const PlaylistEntry& entry : entries) {
+        std::optional<int> seconds = LengthSeconds(entry.length);
+        if (seconds || !entry.title.empty())
+            text +=
+                "#EXTINF:" + std::to_string(seconds.value_or(0)) + "," + Line(entry.title) + "\n";
+        text += Line(entry.path) + "\n";
+    }
+    return text;
+}
+
+std::string PlaylistText::AlbumData(const AlbumInfo& album,
+                                    const std::vector<PlaylistEntry>& entries) {
+    constexpr char16_t Section[] = u"Album Info";
+    platform::IniFile file = platform::IniFile::Parse("");
+    file.Set(Section, u"Artist", album.artist);
+    file.Set(Section, u"Album", album.album);
+    if (!album.year.empty())
+        file.Set(Section, u"Year", album.year);
+    if (!album.genre.empty())
+        file.Set(Section, u"Genre", album.genre);
+    const bool variousArtists = album.artist == VariousArtists;
+    int position = 0;
+    for (const PlaylistEntry& entry : entries) {
+        ++position;
+        std::u16string name = variousArtists ? entry.artist + u" - " + entry.title : entry.title;
+        std::u16string value = entry.path + u", " + name + u", " + entry.length;
+        for (char16_t& c : value)
+            if (c == u'\r' || c == u'\n')
+                c = u' ';
+        file.Set(Section, entry.track.empty() ? Number(position) : entry.track, value);
+    }
+    return file.ToText();
+}
+
+std::string PlaylistText::Of(Type type, const AlbumInfo& album,
+                             const std::vector<PlaylistEntry>& entries) {
+    switch (type) {
+    case Type::Pls:
+        return Pls(entries);
+    case Type::ExtendedM3u:
+        return ExtendedM3u(entries);
+    case Type::AlbumData:
+        return AlbumData(album, entries);
+    }
+    return {};
+}
+
+} // namespace tagger
