@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
@@ -22,18 +23,19 @@ void EnsureApplication();
 // Runs the action on the next modal dialog of type Dialog as soon as it shows; the action
 // accepts, rejects or leaves it open. Fails the test when no such dialog shows.
 template <typename Dialog> void AnswerNextDialog(std::function<void(Dialog&)> action) {
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [action, attempt](int triesLeft) {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            action(*dialog);
-            return;
+    struct Attempt {
+        static void Run(const std::function<void(Dialog&)>& action, int triesLeft) {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                action(*dialog);
+                return;
+            }
+            if (triesLeft > 0)
+                QTimer::singleShot(10, [action, triesLeft] { Run(action, triesLeft - 1); });
+            else
+                ADD_FAILURE() << "no dialog of the expected type showed";
         }
-        if (triesLeft > 0)
-            QTimer::singleShot(10, [attempt, triesLeft] { (*attempt)(triesLeft - 1); });
-        else
-            ADD_FAILURE() << "no dialog of the expected type showed";
     };
-    QTimer::singleShot(0, [attempt] { (*attempt)(300); });
+    QTimer::singleShot(0, [action] { Attempt::Run(action, 300); });
 }
 
 // One row of the file list: the eleven cells and whether it is selected.

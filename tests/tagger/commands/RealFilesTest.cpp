@@ -173,7 +173,7 @@ TEST(RealFilesTest, PlaylistsPlayInARealPlayerFromTheirOwnFolder) {
             EXPECT_EQ(u"Группа", entry(u"Artist"));
             EXPECT_EQ(u"2001", entry(u"Year"));
             EXPECT_EQ(u"../Rock Songs/Трек 1.mp3, Первый, 00:00:01.045", entry(u"1"));
-            EXPECT_EQ(u"../Rock Songs/it's #3.mp3, ,", entry(u"3"));
+            EXPECT_EQ(u"../Rock Songs/it's #3.mp3, , 00:00:01.045", entry(u"3"));
             continue;
         }
         std::string output;
@@ -246,12 +246,14 @@ TEST(RealFilesTest, CreatePlaylistAsksAndChecksItsFile) {
         EXPECT_EQ(std::u16string(PlaylistCommands::SaveFilter), request.filter);
         EXPECT_EQ(QFileInfo(Q(path)).completeBaseName().toStdU16String(),
                   test.settings.GetProfileString(u"Settings", u"Last Playlist", u"?"));
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(c.text, Read(path));
-        else
+        } else {
             EXPECT_FALSE(Exists(path));
-        if (c.message)
+        }
+        if (c.message) {
             EXPECT_EQ(std::u16string(c.message), test.Messages().back().text);
+        }
     }
 }
 

@@ -28,7 +28,7 @@ void AnswerFormat(const QString& format) {
 }
 
 void AnswerCorrections(const QString& find, const QString& replace,
-                       std::initializer_list<const char*> checked) {
+                       std::vector<const char*> checked) {
     AnswerNextDialog<CTagCorrectionsDlg>([=](CTagCorrectionsDlg& dialog) {
         dialog.FindList()->setEditText(find);
         dialog.ReplaceList()->setEditText(replace);
