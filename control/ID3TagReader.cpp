@@ -2,6 +2,8 @@
 #include "control/DecodeTagText.h"
 #include "control/GenreNames.h"
 #include "control/ID3FrameText.h"
+#include "control/ID3v2FrameWalker.h"
+#include "control/ID3v2Numbers.h"
 #include "control/TagFieldMap.h"
 #include "control/TagReaders.h"
 #include "control/TagTextBuffers.h"
@@ -21,59 +23,27 @@ constexpr uint32_t ID3v1Size = 128;
 // Enough frame data for 255 bytes of text in any encoding behind a comment's description.
 constexpr uint32_t MaxFrameDataRead = 4096;
 
-uint32_t SyncSafe32(const uint8_t* p) {
-    return uint32_t{p[0] & 0x7Fu} << 21 | uint32_t{p[1] & 0x7Fu} << 14 |
-           uint32_t{p[2] & 0x7Fu} << 7 | uint32_t{p[3] & 0x7Fu};
-}
-
-uint32_t Plain32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-}
-
-bool IsFrameIdChar(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 // The body of an ID3v2 tag, read through the file as the walk needs it. Only the bytes that
 // the file really holds are ever examined.
-struct TagBody {
-    InputFile& file;
-    uint8_t majorVersion;
-    uint64_t size;      // as the tag header records it
-    uint64_t available; // the part of it inside the file
+class FileTagBody : public ID3v2TagBody {
+  public:
+    FileTagBody(InputFile& file, uint64_t size, uint64_t available)
+        : file_(file), size_(size), available_(available) {}
 
-    uint32_t Read(uint64_t offset, uint8_t* out, uint32_t count) const {
-        if (offset >= available)
+    uint64_t Size() const override { return size_; }
+    size_t Read(uint64_t offset, uint8_t* out, size_t count) const override {
+        if (offset >= available_)
             return 0;
-        count = static_cast<uint32_t>(std::min<uint64_t>(count, available - offset));
-        file.Seek(static_cast<int64_t>(HeaderSize + offset), InputFile::Origin::Begin);
-        return file.Read(out, count);
+        const auto wanted = static_cast<uint32_t>(
+            std::min<uint64_t>({count, available_ - offset, std::numeric_limits<uint32_t>::max()}));
+        file_.Seek(static_cast<int64_t>(HeaderSize + offset), InputFile::Origin::Begin);
+        return file_.Read(out, wanted);
     }
 
-    // How well a frame size ends: best where the tag ends or the next frame header begins,
-    // less well inside padding, not at all elsewhere.
-    int Landing(uint64_t offset) const {
-        if (offset == size)
-            return 2;
-        uint8_t id[4] = {};
-        const uint32_t got = offset < size ? Read(offset, id, 4) : 0;
-        if (got == 4 && offset + HeaderSize <= size && std::all_of(id, id + 4, IsFrameIdChar))
-            return 2;
-        return got >= 1 && id[0] == 0 ? 1 : 0;
-    }
-
-    // Version 4 frames store their size in 7-bit groups, version 3 frames as a plain number.
-    // Writers mix the two up; the other reading wins when it lands better.
-    uint64_t FrameSize(uint64_t offset, const uint8_t* header) const {
-        const uint32_t plain = Plain32(header + 4);
-        const uint32_t syncSafe = SyncSafe32(header + 4);
-        const uint32_t preferred = majorVersion == 3 ? plain : syncSafe;
-        const uint32_t other = majorVersion == 3 ? syncSafe : plain;
-        const uint64_t dataStart = offset + HeaderSize;
-        if (preferred == other || Landing(dataStart + other) <= Landing(dataStart + preferred))
-            return preferred;
-        return other;
-    }
+  private:
+    InputFile& file_;
+    uint64_t size_;      // as the tag header records it
+    uint64_t available_; // the part of it inside the file
 };
 
 std::string_view AsText(const uint8_t* bytes, size_t count) {
@@ -173,40 +143,21 @@ class FrameReader {
     bool haveUserComment_ = false;
 };
 
-// An extended header (flag bit 6) precedes the frames: its size field counts the rest of it in
-// version 3, all of it in version 4. A size that leaves the tag is no extended header.
-uint64_t ExtendedHeaderLength(const TagBody& body, uint8_t flags) {
-    uint8_t size[4];
-    if ((flags & 0x40) == 0 || (body.majorVersion != 3 && body.majorVersion != 4) ||
-        body.Read(0, size, 4) < 4)
-        return 0;
-    const uint64_t length = body.majorVersion == 3 ? 4 + uint64_t{Plain32(size)} : SyncSafe32(size);
-    return length <= body.size ? length : 0;
-}
-
-void ReadFrames(const TagBody& body, uint64_t offset, TagTextBuffers& texts) {
+void ReadID3v2(InputFile& file, const uint8_t* header, uint32_t bodySize, TagTextBuffers& texts) {
+    const FileTagBody body(file, bodySize,
+                           std::min<uint64_t>(bodySize, file.GetLength() - HeaderSize));
     FrameReader reader(texts);
     std::string data;
-    while (offset + HeaderSize <= body.available) {
-        uint8_t header[HeaderSize];
-        if (body.Read(offset, header, HeaderSize) < HeaderSize || header[0] == 0)
-            break; // padding: no frame follows
-        const uint64_t size = body.FrameSize(offset, header);
-        if (std::optional<size_t> row = FindFrameIdRow(AsText(header, 4))) {
-            data.resize(std::min<uint64_t>(size, MaxFrameDataRead));
-            data.resize(body.Read(offset + HeaderSize, reinterpret_cast<uint8_t*>(data.data()),
-                                  static_cast<uint32_t>(data.size())));
+    ID3v2FrameWalker walker(header[3], header[5], body);
+    ID3v2FrameHeader frame;
+    while (walker.Next(frame)) {
+        if (std::optional<size_t> row = FindFrameIdRow(frame.id)) {
+            data.resize(static_cast<size_t>(std::min<uint64_t>(frame.dataSize, MaxFrameDataRead)));
+            data.resize(
+                body.Read(frame.dataOffset, reinterpret_cast<uint8_t*>(data.data()), data.size()));
             reader.Store(*row, data);
         }
-        offset += HeaderSize + size;
     }
-}
-
-void ReadID3v2(InputFile& file, const uint8_t* header, uint32_t bodySize, TagTextBuffers& texts) {
-    const uint64_t length = file.GetLength();
-    const TagBody body{file, header[3], bodySize,
-                       std::min<uint64_t>(bodySize, length - HeaderSize)};
-    ReadFrames(body, ExtendedHeaderLength(body, header[5]), texts);
 }
 
 std::string_view FixedText(const uint8_t* bytes, size_t width) {
@@ -249,7 +200,7 @@ int32_t ReadID3Tags(InputFile& file, uint64_t& id3v2Size, AnalysisRecord& record
     if (file.Read(header, HeaderSize) < HeaderSize)
         return 0;
     if (std::memcmp(header, "ID3", 3) == 0) {
-        const uint32_t bodySize = SyncSafe32(header + 6);
+        const uint32_t bodySize = SyncSafe32(AsText(header, HeaderSize), 6);
         id3v2Size = uint64_t{bodySize} + HeaderSize;
         result = static_cast<int32_t>(bodySize);
         ReadID3v2(file, header, bodySize, texts);

@@ -2,6 +2,8 @@
 
 #include "control/ID3FrameText.h"
 #include "control/ID3v2EncodingConverter.h"
+#include "control/ID3v2MemoryTagBody.h"
+#include "control/ID3v2Numbers.h"
 #include "control/ID3v2RecordingTime.h"
 #include "control/ID3v2Version2Converter.h"
 #include "control/TagFieldMap.h"
@@ -13,7 +15,6 @@ constexpr size_t FrameHeaderSize = 10;
 
 // Tag header flags.
 constexpr uint8_t TagUnsynchronised = 0x80;
-constexpr uint8_t TagExtendedHeader = 0x40;
 constexpr uint8_t V2Compressed = 0x40;
 
 // Frame flags of version 2.4.
@@ -36,16 +37,6 @@ constexpr uint8_t V3Grouping = 0x20;
 
 uint8_t Byte(std::string_view bytes, size_t index) {
     return static_cast<uint8_t>(bytes[index]);
-}
-
-uint32_t Plain32(std::string_view bytes) {
-    return uint32_t{Byte(bytes, 0)} << 24 | uint32_t{Byte(bytes, 1)} << 16 |
-           uint32_t{Byte(bytes, 2)} << 8 | uint32_t{Byte(bytes, 3)};
-}
-
-uint32_t SyncSafe32(std::string_view bytes) {
-    return uint32_t{Byte(bytes, 0) & 0x7Fu} << 21 | uint32_t{Byte(bytes, 1) & 0x7Fu} << 14 |
-           uint32_t{Byte(bytes, 2) & 0x7Fu} << 7 | uint32_t{Byte(bytes, 3) & 0x7Fu};
 }
 
 void AppendPlain32(std::string& out, uint32_t value) {
@@ -147,20 +138,6 @@ std::optional<std::string> ID3v2FrameConverter::ToVersion3(const ID3v2Frame& fra
     return Version3Frame(frame.id, payload, status, format);
 }
 
-std::optional<std::string_view>
-ID3v2FrameConverter::FramesBehindExtendedHeader(uint8_t majorVersion, uint8_t tagFlags,
-                                                std::string_view body) {
-    if ((tagFlags & TagExtendedHeader) == 0)
-        return body;
-    if (body.size() < 4)
-        return std::nullopt;
-    // Version 3 counts the bytes after the size field, version 4 the whole extended header.
-    const uint64_t length = majorVersion == 3 ? uint64_t{Plain32(body)} + 4 : SyncSafe32(body);
-    if (length < 4 || length > body.size())
-        return std::nullopt;
-    return body.substr(static_cast<size_t>(length));
-}
-
 // A comment with a description is other data than the user's comment (players keep theirs
 // so); so is any comment whose content cannot be looked into.
 bool ID3v2FrameConverter::IsCommentWithDescription(std::string_view version3Frame) {
@@ -196,15 +173,13 @@ ID3v2FrameConverter::Version3Frames(uint8_t majorVersion, uint8_t tagFlags, std:
     const std::string resynchronised = wholeBody ? Resynchronise(body) : std::string();
     if (wholeBody)
         body = resynchronised;
-    std::optional<std::string_view> frames =
-        majorVersion == 2 ? body : FramesBehindExtendedHeader(majorVersion, tagFlags, body);
-    if (!frames)
-        return std::vector<std::string>{};
-
     std::vector<std::string> converted;
-    ID3v2FrameWalker walker(majorVersion, *frames);
-    ID3v2Frame frame{};
-    while (walker.Next(frame)) {
+    const ID3v2MemoryTagBody frames(body);
+    ID3v2FrameWalker walker(majorVersion, tagFlags, frames);
+    ID3v2FrameHeader header;
+    while (walker.Next(header)) {
+        const ID3v2Frame frame{header.id, header.statusFlags, header.formatFlags,
+                               frames.Bytes(header.dataOffset, header.dataSize)};
         std::optional<std::string> version3;
         if (majorVersion == 2) {
             version3 = ID3v2Version2Converter::ToVersion3(frame);

@@ -51,8 +51,6 @@ class ID3v2FrameConverter {
                                      uint8_t statusFlags, uint8_t formatFlags);
 
   private:
-    static std::optional<std::string_view>
-    FramesBehindExtendedHeader(uint8_t majorVersion, uint8_t tagFlags, std::string_view body);
     static std::optional<std::vector<std::string>>
     Version3Frames(uint8_t majorVersion, uint8_t tagFlags, std::string_view body);
     static std::string WithVersion3Encodings(const std::string& version3Frame);

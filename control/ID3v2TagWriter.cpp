@@ -3,6 +3,7 @@
 #include "control/AnalysisDriver.h"
 #include "control/ID3v2FileReplacement.h"
 #include "control/ID3v2FrameConverter.h"
+#include "control/ID3v2Numbers.h"
 #include "control/ID3v2TagBuilder.h"
 #include "control/TagReaders.h"
 #include "platform/CodePage.h"
@@ -50,11 +51,6 @@ struct OldTag {
     std::string bytes; // header and body, without a footer
 };
 
-uint32_t SyncSafe32(const uint8_t* bytes) {
-    return uint32_t{bytes[0] & 0x7Fu} << 21 | uint32_t{bytes[1] & 0x7Fu} << 14 |
-           uint32_t{bytes[2] & 0x7Fu} << 7 | uint32_t{bytes[3] & 0x7Fu};
-}
-
 // A version 2.4 tag may end in a footer, which belongs to the tag and goes with it.
 bool HasFooterAt(const ID3v2FileReplacement& file, const uint8_t* header, uint64_t offset) {
     if (header[3] != 4 || (header[5] & TagFooter) == 0)
@@ -69,7 +65,9 @@ OldTag ReadOldTag(const ID3v2FileReplacement& file) {
         std::memcmp(header, "ID3", 3) != 0)
         return {};
     OldTag old;
-    old.length = TagHeaderSize + uint64_t{SyncSafe32(header + 6)};
+    old.length = TagHeaderSize +
+                 uint64_t{SyncSafe32(
+                     std::string_view(reinterpret_cast<const char*>(header), TagHeaderSize), 6)};
     if (old.length > file.TargetLength())
         return old;
     old.bytes.resize(static_cast<size_t>(old.length));

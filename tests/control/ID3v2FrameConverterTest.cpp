@@ -130,8 +130,10 @@ TEST(ID3v2FrameConverterTest, TheFramesOfAnyReadableTagAreFound) {
         {"extended header larger than the tag", 4, 0x40, Bytes{0, 0, 0x7F, 0x7F, 1, 0}, Bytes{}},
         {"padding and garbage end the walk", 3, 0, Cat({plainPicture, Bytes(20, 0), plainPicture}),
          plainPicture},
-        {"a frame running past the end is dropped", 3, 0,
-         Cat({plainPicture, Bytes(plainPicture.begin(), plainPicture.end() - 1)}), plainPicture},
+        {"a frame running past the end is cut there", 3, 0,
+         Cat({plainPicture, Bytes(plainPicture.begin(), plainPicture.end() - 1)}),
+         Cat({plainPicture, Frame("APIC", Bytes(picture.begin(), picture.end() - 1),
+                                  SizeStyle::Plain)})},
         {"lower-case ids are no frames", 3, 0, Frame("apic", picture, SizeStyle::Plain), Bytes{}},
         {"an unknown version", 5, 0, plainPicture, Text("(refused)")},
     };
