@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # Takes the viewer's screenshots in docs/screenshots/ on a virtual X display with a window
 # manager, so that captions and frames show: the information window for a tagged MP3 and for a
-# WAVE without tags, the text window, the About box, the tag editor and the code page dialog.
+# WAVE without tags, the text window, the About box, the tag editor and the code page dialog,
+# and the information window and About box under a dark desktop palette.
 #   scripts/take-screenshots.sh [BUILD_DIR]      (default: build-screenshots)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-screenshots}
 out="$root/docs/screenshots"
-tools=(Xvfb openbox xdotool python3)
+tools=(Xvfb openbox xdotool python3 qt6ct)
 
 missing=()
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
 if ((${#missing[@]})); then
-  echo "Installing the display tools: xvfb openbox xdotool python3"
+  echo "Installing the display tools: xvfb openbox xdotool python3 qt6ct"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-    xvfb openbox xdotool python3
+    xvfb openbox xdotool python3 qt6ct
 fi
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DSONO_TESTS=OFF >/dev/null
@@ -122,15 +123,33 @@ start "Audio File Text Information" -t -x "$mp3"
 snap text-window 0 0 1280 860
 stop_last
 
+about_box() { # name
+  start "Sonoprobe ver" "$mp3"
+  main=$(retry xdotool search --onlyvisible --name "Sonoprobe ver" | head -1)
+  retry xdotool windowactivate --sync "$main"
+  xdotool key --clearmodifiers alt+h b
+  about=$(retry xdotool search --sync --onlyvisible --name "About Sonoprobe" | head -1)
+  retry xdotool windowmove --sync "$about" 900 300
+  sleep 1
+  snap "$1" 880 250 1280 860
+  stop_last
+}
+about_box about-box
+
+# A dark desktop palette, as a user's desktop sets it: qt6ct's "darker" colour scheme.
+mkdir -p "$XDG_CONFIG_HOME/qt6ct"
+cat >"$XDG_CONFIG_HOME/qt6ct/qt6ct.conf" <<'CONF'
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+CONF
+export QT_QPA_PLATFORMTHEME=qt6ct
 start "Sonoprobe ver" "$mp3"
-main=$(retry xdotool search --onlyvisible --name "Sonoprobe ver" | head -1)
-retry xdotool windowactivate --sync "$main"
-xdotool key --clearmodifiers alt+h b
-about=$(retry xdotool search --sync --onlyvisible --name "About Sonoprobe" | head -1)
-retry xdotool windowmove --sync "$about" 900 300
-sleep 1
-snap about-box 880 250 1280 860
+snap main-window-dark 0 0 1280 860
 stop_last
+about_box about-box-dark
+unset QT_QPA_PLATFORMTHEME
 
 # The dialogs of the "Options" menu, each opened from the keyboard over the window of the MP3,
 # which moves out of the way first.

@@ -208,9 +208,13 @@ std::optional<QRect> CSonoprobeDlg::TakeHandedOverPlace() {
     return place;
 }
 
+// The place of the window's client area: the window manager puts the new window's frame around
+// it exactly as around the old one, which a frame position given before the first show would
+// not guarantee.
 void CSonoprobeDlg::HandOverPlace() const {
+    const QRect client = geometry();
     qputenv(RelaunchPlaceVariable,
-            QStringLiteral("%1,%2,%3").arg(x()).arg(y()).arg(width()).toLatin1());
+            QStringLiteral("%1,%2,%3").arg(client.x()).arg(client.y()).arg(width()).toLatin1());
 }
 
 // A stored position can lie off every screen (a monitor that is gone, a smaller resolution):
@@ -238,8 +242,7 @@ void CSonoprobeDlg::PlaceWindow() {
     setFixedHeight(fixedHeight_);
     if (std::optional<QRect> place = TakeHandedOverPlace()) {
         const int placeWidth = std::max(place->width(), MinimumWidth);
-        move(OnScreen(place->topLeft(), placeWidth));
-        resize(placeWidth, fixedHeight_);
+        setGeometry(QRect(OnScreen(place->topLeft(), placeWidth), QSize(placeWidth, fixedHeight_)));
     } else if (saveWindowPos_ && !(x == -1 && y == -1)) {
         const int storedWidth = std::max(sizeX, MinimumWidth);
         move(OnScreen(QPoint(x, y), storedWidth));

@@ -67,8 +67,8 @@ class CSonoprobeDlg : public CMyDialog, public FileLoadWindow, public UpdateWind
     LoadResult FileLoadResult() const { return loadResult_; }
     // Starts the program again for the file and closes this window.
     void RelaunchWithFile(const std::u16string& path);
-    // The environment variable through which a relaunch hands the window's place (left, top,
-    // width, in pixels) to the new process.
+    // The environment variable through which a relaunch hands the window's place (left and top
+    // of the client area, width, in pixels) to the new process.
     static constexpr char RelaunchPlaceVariable[] = "SONOPROBE_WINDOW_PLACE";
 
     AudioFileFields& Fields() { return fields_; }

@@ -129,12 +129,13 @@ TEST(DesktopMannersTest, ARelaunchedWindowTakesThePlaceOfTheOldOneToThePixel) {
     first.resize(517, first.height());
     QTest::keyClick(Field(first), Qt::Key_PageDown);
     ASSERT_EQ(1u, test.starts.size());
+    const QRect place = first.geometry();
     CSonoprobeDlg& second = test.Open(next);
-    EXPECT_EQ(QPoint(131, 67), second.pos());
+    EXPECT_EQ(place.topLeft(), second.geometry().topLeft());
     EXPECT_EQ(517, second.width());
     // The place is taken once: a later start of its own is placed as usual.
     CSonoprobeDlg& third = test.Open(next);
-    EXPECT_NE(QPoint(131, 67), third.pos());
+    EXPECT_NE(place.topLeft(), third.geometry().topLeft());
 }
 
 TEST(DesktopMannersTest, APlaceOffEveryScreenIsMovedOntoTheScreen) {
