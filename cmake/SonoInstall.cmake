@@ -1,9 +1,11 @@
 # Installing: every program of the suite and its libraries share one folder,
-# <prefix>/lib/sonoprobe/, because each finds the component and its window module beside
-# itself; <prefix>/bin/ holds a link to each program. Desktop entries, icons and the MIME types
+# <prefix>/libexec/sonoprobe/, because each finds the component and its window module beside
+# itself; <prefix>/bin/ holds a link to each program. The libraries are private to the
+# programs: outside the system's library folders, no ldconfig run is needed and removing the
+# package leaves nothing behind. Desktop entries, icons and the MIME types
 # they open go where the desktop looks for them.
 include(GNUInstallDirs)
-set(SONO_INSTALL_PROGRAM_DIR lib/sonoprobe)
+set(SONO_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/sonoprobe)
 
 # sono_install_desktop_program(<target> <desktop entry file>): the program into the program
 # folder, its link into bin/, its desktop entry into share/applications/. Icons are installed

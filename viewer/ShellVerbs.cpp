@@ -57,7 +57,7 @@ std::string ShellVerbs::DesktopEntryPath() {
 }
 
 std::string ShellVerbs::InstalledEntryPath() const {
-    // <prefix>/lib/sonoprobe/Sonoprobe beside <prefix>/share/applications/.
+    // <prefix>/libexec/sonoprobe/Sonoprobe beside <prefix>/share/applications/.
     const std::string folder = programPath_.substr(0, programPath_.rfind('/') + 1);
     return folder + "../../share/applications/" + DesktopEntryName;
 }

@@ -99,7 +99,7 @@ TEST(ShellVerbs, DesktopEntryOffersTheProgramForAudioTypes) {
     WriteFile(
         prefix + "/share/applications/orvane-sonoprobe.desktop",
         ReadText(std::string(SONO_SOURCE_DIR) + "/data/applications/orvane-sonoprobe.desktop"));
-    const std::string program = prefix + "/lib/sonoprobe/Sonoprobe";
+    const std::string program = prefix + "/libexec/sonoprobe/Sonoprobe";
     WriteFile(program, "");
     const ShellVerbs verbs(program);
     EXPECT_TRUE(verbs.IsInstalledCopy());
@@ -108,7 +108,7 @@ TEST(ShellVerbs, DesktopEntryOffersTheProgramForAudioTypes) {
     EXPECT_NE(std::string::npos, text.find("\nType=Application\n"));
     EXPECT_NE(std::string::npos, text.find("\nName=Sonoprobe\n"));
     EXPECT_NE(std::string::npos, text.find("\nIcon=orvane-sonoprobe\n"));
-    EXPECT_NE(std::string::npos, text.find(R"(/a b/50%%\\$\\"\\\\x/lib/sonoprobe/Sonoprobe" %f)"))
+    EXPECT_NE(std::string::npos, text.find(R"(/a b/50%%\\$\\"\\\\x/libexec/sonoprobe/Sonoprobe" %f)"))
         << text;
     for (const char* type : {"audio/mpeg;", "audio/flac;", "audio/ogg;", "audio/x-wav;",
                              "audio/ac3;", "audio/vnd.dts;", "audio/x-ape;", "audio/x-wavpack;"})
@@ -134,7 +134,7 @@ TEST(ShellVerbs, OnlyAnInstalledCopyThatTheDesktopCannotStartWritesTheUsersEntry
         return root.path() + "/" + path;
     };
     const std::string built = program("clone/build/bin/Sonoprobe");
-    const std::string installed = program("opt/lib/sonoprobe/Sonoprobe");
+    const std::string installed = program("opt/libexec/sonoprobe/Sonoprobe");
     const std::string other = program("other/Sonoprobe");
     const std::string user = ShellVerbs::DesktopEntryPath();
     const std::string systemEntry = system + "/applications/orvane-sonoprobe.desktop";
