@@ -1,5 +1,6 @@
 #include "control/ID3v2TagWriter.h"
 #include "control/AnalysisDriver.h"
+#include "control/TagTextBuffers.h"
 #include "platform/CodePage.h"
 #include "platform/InputFile.h"
 #include "tests/control/ID3v2WriterTestSupport.h"
@@ -528,6 +529,16 @@ TEST(ID3v2TagWriterTest, ATagThatCannotBeCarriedOverIsNotWritten) {
         EXPECT_EQ(old, ReadFileBytes(path));
         EXPECT_EQ(std::vector<std::string>{"a.mp3"}, FolderEntries(dir.path()));
     }
+}
+
+TEST(ID3v2TagWriterTest, ReadingTheOldTagLeavesTheAnalysisTextsAlone) {
+    // The tagger writes on a worker thread while the window may analyse another file.
+    control::ModuleTagTexts().StoreBytes(control::TagField::Title, "an analysis under way");
+    TempDir dir;
+    const std::string path =
+        dir.Write("a.mp3", Cat({ID3v2Tag(3, TextFrame("TIT2", 0, Text("Old"))), MpegAudio(2)}));
+    ASSERT_TRUE(Write(path, SampleTexts()));
+    EXPECT_EQ("an analysis under way", control::ModuleTagTexts().Text(control::TagField::Title));
 }
 
 } // namespace
