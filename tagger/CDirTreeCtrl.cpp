@@ -1,7 +1,7 @@
 #include "tagger/CDirTreeCtrl.h"
 
+#include "shared-ui/WaitCursor.h"
 #include "tagger/MountedVolumes.h"
-#include "tagger/WaitCursor.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +91,7 @@ QTreeWidgetItem* CDirTreeCtrl::AddFolderItem(QTreeWidgetItem* parent, const QStr
 }
 
 void CDirTreeCtrl::OnExpanded(QTreeWidgetItem* item) {
-    WaitCursor wait;
+    sharedui::WaitCursor wait;
     if (item == root_)
         FillVolumes();
     else

@@ -3,8 +3,8 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPath.h"
+#include "shared-ui/WaitCursor.h"
 #include "tagger/ClipboardService.h"
-#include "tagger/WaitCursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -360,7 +360,7 @@ void CMyEditGrid::ShowClipboardError() const {
 void CMyEditGrid::CopyRowReference() {
     if (currentRow_ < 0)
         return;
-    WaitCursor wait;
+    sharedui::WaitCursor wait;
     if (!PutClipboardText(RowReferencePrefix + std::to_string(currentRow_))) {
         ShowClipboardError();
         return;
@@ -371,7 +371,7 @@ void CMyEditGrid::CopyRowReference() {
 void CMyEditGrid::PasteRow() {
     if (!rowCopied_ || currentRow_ < 0)
         return;
-    WaitCursor wait;
+    sharedui::WaitCursor wait;
     std::optional<std::string> text = GetClipboardText();
     if (!text) {
         ShowClipboardError();

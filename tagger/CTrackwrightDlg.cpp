@@ -5,12 +5,15 @@
 #include "shared-ui/CAboutDlg.h"
 #include "shared-ui/CSelectCodepageDlg.h"
 #include "shared-ui/GetVersionText.h"
+#include "shared-ui/WaitCursor.h"
 #include "tagger/CMyEditGrid.h"
 #include "tagger/CProgressWnd.h"
 #include "tagger/FileListColumns.h"
 #include "tagger/FolderListing.h"
+#include "tagger/MainWindowTrackList.h"
 #include "tagger/TaggerGenreNames.h"
-#include "tagger/WaitCursor.h"
+#include "tagger/commands/PlaylistCommands.h"
+#include "tagger/commands/TagCommands.h"
 #include "viewer/CSonoprobeCtrl.h"
 
 #include <QApplication>
@@ -85,7 +88,9 @@ QString FileListText(const std::vector<QString>& lines) {
 
 CTrackwrightDlg::CTrackwrightDlg(viewer::CSonoprobeCtrl& control, TaggerSettings settings,
                                  CDirTreeCtrl::VolumeSource volumes)
-    : QWidget(nullptr, Qt::Window), control_(control), settings_(std::move(settings)) {
+    : QWidget(nullptr, Qt::Window), control_(control), settings_(std::move(settings)),
+      profile_(TaggerSettings::Company, settings_.ApplicationName()),
+      trackList_(std::make_unique<MainWindowTrackList>(*this)) {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QString::fromUtf16(CaptionText));
     QFont font(QStringLiteral("Tahoma"));
@@ -117,10 +122,9 @@ void CTrackwrightDlg::BuildControls() {
         auto* button = new QPushButton(QString::fromLatin1(CommandSpecs[k].text), client_);
         button->setObjectName(QString::fromLatin1(CommandSpecs[k].id));
         button->setAutoDefault(false);
-        // Each command comes with its own dialog; until then its button stays disabled.
-        button->setEnabled(false);
         commandButtons_[k] = button;
     }
+    ConnectCommands();
     statusLine_ = new QLabel(client_);
     statusLine_->setObjectName(QStringLiteral("1023"));
     statusLine_->setAlignment(Qt::AlignCenter);
@@ -174,6 +178,31 @@ void CTrackwrightDlg::BuildControls() {
     });
     connect(grid_, &CMyEditGrid::ColumnWidthReleased, this,
             [this](int column, int width) { settings_.WriteColumnWidth(column, width); });
+}
+
+CTrackwrightDlg::~CTrackwrightDlg() = default;
+
+void CTrackwrightDlg::ConnectCommands() {
+    const std::array<std::pair<Command, std::function<void()>>, CommandCount> commands{{
+        {Command::FileNameToTag, [this] { TagCommands(*trackList_, profile_).FileNameToTag(); }},
+        {Command::FileRename, [this] { TagCommands(*trackList_, profile_).FileRename(); }},
+        {Command::RenumberTracks, [this] { TagCommands(*trackList_, profile_).RenumberTracks(); }},
+        {Command::TagCorrections, [this] { TagCommands(*trackList_, profile_).TagCorrections(); }},
+        {Command::CreatePlaylist,
+         [this] { PlaylistCommands(*trackList_, profile_).CreatePlaylist(); }},
+        {Command::ShowPlaylist, [this] { PlaylistCommands(*trackList_, profile_).ShowPlaylist(); }},
+    }};
+    for (const auto& [command, run] : commands)
+        connect(CommandButton(command), &QPushButton::clicked, this,
+                [this, run] { RunCommand(run); });
+}
+
+void CTrackwrightDlg::RunCommand(const std::function<void()>& command) {
+    if (saving_)
+        return;
+    if (grid_->IsEditing())
+        grid_->CommitEdit();
+    command();
 }
 
 void CTrackwrightDlg::ConnectFields() {
@@ -348,7 +377,7 @@ void CTrackwrightDlg::AskToSaveMarkedRows() {
 void CTrackwrightDlg::LoadFolder() {
     if (saving_)
         return;
-    WaitCursor wait;
+    sharedui::WaitCursor wait;
     AskToSaveMarkedRows();
     tagsModified_ = false;
     QTreeWidgetItem* item = tree_->currentItem();
@@ -423,7 +452,7 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
         return;
     if (grid_->IsEditing())
         grid_->CommitEdit();
-    WaitCursor wait;
+    sharedui::WaitCursor wait;
     saving_ = true;
     const QString mark = QString::fromUtf16(Columns::ModifiedMark);
     std::vector<SaveJob> jobs;

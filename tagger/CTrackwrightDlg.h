@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Profile.h"
 #include "tagger/CDirTreeCtrl.h"
 #include "tagger/SelectionMerge.h"
 #include "tagger/TaggerSettings.h"
@@ -6,6 +7,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -21,6 +24,7 @@ class CSonoprobeCtrl;
 namespace tagger {
 
 class CMyEditGrid;
+class MainWindowTrackList;
 
 // The tagger's main window: the folder tree, the command buttons, the status line with the
 // listed folder, the file list with the tags of the folder's ".mp3" files, the seven tag fields
@@ -42,6 +46,7 @@ class CTrackwrightDlg : public QWidget {
 
     CTrackwrightDlg(viewer::CSonoprobeCtrl& control, TaggerSettings settings,
                     CDirTreeCtrl::VolumeSource volumes = {});
+    ~CTrackwrightDlg() override;
 
     // The window's initialisation: code page, columns, genre names, tree, last folder (or the
     // folder given, when not empty) and the window's placement. Call before showing.
@@ -94,6 +99,9 @@ class CTrackwrightDlg : public QWidget {
     void CreateMenu();
     void AddColumns();
     void ConnectFields();
+    void ConnectCommands();
+    // Runs a command over the selected rows, never during a save or an open in-place edit.
+    void RunCommand(const std::function<void()>& command);
     void LayOut(int cx, int cy);
     void StoreSize();
     void StorePosition();
@@ -110,6 +118,9 @@ class CTrackwrightDlg : public QWidget {
 
     viewer::CSonoprobeCtrl& control_;
     TaggerSettings settings_;
+    // The same settings for the commands' dialogs.
+    platform::Profile profile_;
+    std::unique_ptr<MainWindowTrackList> trackList_;
     QMenuBar* menuBar_ = nullptr;
     QWidget* client_ = nullptr;
     CDirTreeCtrl* tree_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ComResult.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPath.h"
+#include "shared-ui/QtFileDialogSink.h"
 #include "shared-ui/QtMessageBoxSink.h"
 #include "tagger/CTrackwrightDlg.h"
 #include "tagger/TaggerDesktopEntry.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     QApplication application(argc, argv);
     sharedui::QtMessageBoxSink messageBoxes;
+    sharedui::QtFileDialogSink fileDialogs;
     // There is no installer: the control is registered from the library beside the program
     // when it is not, as the viewer does, and unregistered at the end by the process that did.
     viewer::ComponentRegistration& registration = viewer::ComponentRegistration::ForProgram();

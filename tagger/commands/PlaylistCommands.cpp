@@ -3,12 +3,14 @@
 #include "platform/FileDialog.h"
 #include "platform/FileErrorMessage.h"
 #include "platform/MessageBox.h"
+#include "shared-ui/WaitCursor.h"
+#include "tagger/FileListColumns.h"
+#include "tagger/SelectionMerge.h"
 #include "tagger/dialogs/CShowText.h"
 #include "tagger/naming/RelativePath.h"
 #include "tagger/playlists/PlaylistFile.h"
 #include "tagger/playlists/PlaylistText.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,21 +19,14 @@
 namespace tagger {
 namespace {
 
+using Columns = FileListColumns;
+
 constexpr char16_t Caption[] = u"Trackwright";
 constexpr char16_t LastPlaylistKey[] = u"Last Playlist";
 
 std::string FileSystemPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
-
-// The wait cursor for a scope.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 struct Message {
     std::u16string text;
@@ -68,12 +63,11 @@ std::vector<PlaylistEntry> PlaylistCommands::Entries(const QString& playlistPath
     for (int row : list_.SelectedRows()) {
         auto cell = [&](int column) { return list_.Cell(row, column).toStdU16String(); };
         std::u16string file =
-            (list_.CurrentFolder() + list_.Cell(row, TrackList::FileNameColumn)).toStdU16String();
-        entries.push_back({RelativePath(folder, file), cell(TrackList::TrackColumn),
-                           cell(TrackList::TitleColumn), cell(TrackList::ArtistColumn),
-                           cell(TrackList::LengthColumn)});
+            (list_.CurrentFolder() + list_.Cell(row, Columns::FileName)).toStdU16String();
+        entries.push_back({RelativePath(folder, file), cell(Columns::Track), cell(Columns::Title),
+                           cell(Columns::Artist), cell(Columns::Length)});
         if (albumData)
-            progress.SetLabel(list_.Cell(row, TrackList::TitleColumn));
+            progress.SetLabel(list_.Cell(row, Columns::Title));
         progress.SetPosition(static_cast<int>(entries.size()));
     }
     return entries;
@@ -100,8 +94,9 @@ void PlaylistCommands::CreatePlaylist() {
             u"Error!", platform::MB_ICONEXCLAMATION);
         return;
     }
-    WaitCursor wait;
+    sharedui::WaitCursor wait;
     AlbumInfo album = list_.AlbumFields();
+    album.variousArtists = album.artist == SelectionMerge::VariousArtists;
     std::unique_ptr<CommandProgress> progress = list_.StartProgress(count);
     std::vector<PlaylistEntry> entries =
         Entries(path, *progress, *type == PlaylistText::Type::AlbumData);

@@ -3,6 +3,7 @@
 #include "platform/FileErrorMessage.h"
 #include "platform/MessageBox.h"
 #include "platform/RenameFile.h"
+#include "tagger/FileListColumns.h"
 #include "tagger/dialogs/CFormatDlg.h"
 #include "tagger/dialogs/CRenumTracksDlg.h"
 #include "tagger/dialogs/CTagCorrectionsDlg.h"
@@ -17,7 +18,7 @@
 namespace tagger {
 namespace {
 
-using Column = TrackList::Column;
+using Columns = FileListColumns;
 
 std::string FileSystemPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -25,14 +26,14 @@ std::string FileSystemPath(const QString& path) {
 
 // The fields of a name format and their columns, in the order FileName->Tag sets them.
 struct FieldColumn {
-    std::u16string TagFields::*field;
-    Column column;
+    std::u16string NameFields::*field;
+    Columns::Index column;
 };
 constexpr FieldColumn FieldColumns[] = {
-    {&TagFields::Title, TrackList::TitleColumn},     {&TagFields::Artist, TrackList::ArtistColumn},
-    {&TagFields::Album, TrackList::AlbumColumn},     {&TagFields::Track, TrackList::TrackColumn},
-    {&TagFields::Year, TrackList::YearColumn},       {&TagFields::Genre, TrackList::GenreColumn},
-    {&TagFields::Comment, TrackList::CommentColumn},
+    {&NameFields::Title, Columns::Title},     {&NameFields::Artist, Columns::Artist},
+    {&NameFields::Album, Columns::Album},     {&NameFields::Track, Columns::Track},
+    {&NameFields::Year, Columns::Year},       {&NameFields::Genre, Columns::Genre},
+    {&NameFields::Comment, Columns::Comment},
 };
 
 std::u16string RenameError(int error, const QString& oldPath, const QString& newPath) {
@@ -58,7 +59,7 @@ void TagCommands::FileNameToTag() {
     std::unique_ptr<CommandProgress> progress = list_.StartProgress(static_cast<int>(rows.size()));
     int done = 0;
     for (int row : rows) {
-        QString name = list_.Cell(row, TrackList::FileNameColumn);
+        QString name = list_.Cell(row, Columns::FileName);
         progress->SetLabel(name);
         name.chop(4); // ".mp3"
         if (dialog.ParseFileName(name.toStdU16String())) {
@@ -86,7 +87,7 @@ void TagCommands::FileRename() {
     for (int row : rows) {
         for (const FieldColumn& field : FieldColumns)
             dialog.Fields.*field.field = list_.Cell(row, field.column).toStdU16String();
-        progress->SetLabel(list_.Cell(row, TrackList::TitleColumn));
+        progress->SetLabel(list_.Cell(row, Columns::Title));
         QString newName =
             QString::fromStdU16String(dialog.BuildFileName()) + QStringLiteral(".mp3");
         if (std::optional<std::u16string> error = RenameRow(row, newName)) {
@@ -100,14 +101,14 @@ void TagCommands::FileRename() {
 
 std::optional<std::u16string> TagCommands::RenameRow(int row, const QString& newName) {
     const QString folder = list_.CurrentFolder();
-    const QString oldPath = folder + list_.Cell(row, TrackList::FileNameColumn);
+    const QString oldPath = folder + list_.Cell(row, Columns::FileName);
     const QString newPath = folder + newName;
     if (newPath != oldPath) {
         if (int error =
                 platform::RenameWithoutReplacing(FileSystemPath(oldPath), FileSystemPath(newPath)))
             return RenameError(error, oldPath, newPath);
     }
-    list_.SetCell(row, TrackList::FileNameColumn, newName);
+    list_.SetCell(row, Columns::FileName, newName);
     return std::nullopt;
 }
 
@@ -122,9 +123,9 @@ void TagCommands::RenumberTracks() {
     uint64_t number = dialog.Start;
     int done = 0;
     for (int row : rows) {
-        progress->SetLabel(list_.Cell(row, TrackList::TitleColumn));
+        progress->SetLabel(list_.Cell(row, Columns::Title));
         list_.SetCell(
-            row, TrackList::TrackColumn,
+            row, Columns::Track,
             QString::fromStdU16String(CRenumTracksDlg::TrackText(number++, dialog.Digits)));
         list_.MarkModified(row);
         progress->SetPosition(++done);
@@ -140,23 +141,23 @@ void TagCommands::TagCorrections() {
         return;
     const std::u16string find = dialog.Find.toStdU16String();
     const std::u16string replace = dialog.Replace.toStdU16String();
-    const std::pair<bool, Column> fields[] = {
-        {dialog.UseTitle, TrackList::TitleColumn},
-        {dialog.UseArtist, TrackList::ArtistColumn},
-        {dialog.UseAlbum, TrackList::AlbumColumn},
-        {dialog.UseComment, TrackList::CommentColumn},
+    const std::pair<bool, Columns::Index> fields[] = {
+        {dialog.UseTitle, Columns::Title},
+        {dialog.UseArtist, Columns::Artist},
+        {dialog.UseAlbum, Columns::Album},
+        {dialog.UseComment, Columns::Comment},
     };
     std::unique_ptr<CommandProgress> progress = list_.StartProgress(static_cast<int>(rows.size()));
     int done = 0;
     for (int row : rows) {
         bool changed = false;
-        progress->SetLabel(list_.Cell(row, TrackList::TitleColumn));
+        progress->SetLabel(list_.Cell(row, Columns::Title));
         for (const auto& [use, column] : fields) {
             if (!use)
                 continue;
             std::u16string text = list_.Cell(row, column).toStdU16String();
             // An empty title is left alone; the other fields are processed even when empty.
-            if (column == TrackList::TitleColumn && text.empty())
+            if (column == Columns::Title && text.empty())
                 continue;
             if (ReplaceAll(text, find, replace) > 0)
                 changed = true;

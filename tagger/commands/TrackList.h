@@ -21,19 +21,6 @@ class CommandProgress {
 // What the commands over the selected rows need of the main window and its file list.
 class TrackList {
   public:
-    // The list's columns, by the index every command uses.
-    enum Column {
-        TrackColumn = 0,
-        FileNameColumn = 1,
-        TitleColumn = 2,
-        ArtistColumn = 3,
-        AlbumColumn = 4,
-        GenreColumn = 5,
-        YearColumn = 6,
-        LengthColumn = 7,
-        CommentColumn = 9,
-    };
-
     virtual ~TrackList() = default;
 
     // The main window, parent of the commands' dialogs.
@@ -41,6 +28,7 @@ class TrackList {
     virtual int RowCount() const = 0;
     // The selected rows in list order.
     virtual std::vector<int> SelectedRows() const = 0;
+    // Cells by the column indexes of FileListColumns.
     virtual QString Cell(int row, int column) const = 0;
     virtual void SetCell(int row, int column, const QString& text) = 0;
     // Puts the modified mark on the row, redraws it at once and notes that tags changed.
@@ -49,7 +37,8 @@ class TrackList {
     virtual void SelectAllRows() = 0;
     // The listed folder, ending with "/"; empty when none is listed.
     virtual QString CurrentFolder() const = 0;
-    // Artist, album, year and genre as the main window's fields show them now.
+    // Artist, album, year and genre as the main window's fields show them now; the command
+    // tells whether the artist field says the rows have various artists.
     virtual AlbumInfo AlbumFields() = 0;
     // Opens the progress window with the range 0 to range.
     virtual std::unique_ptr<CommandProgress> StartProgress(int range) = 0;

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/Profile.h"
-#include "tagger/naming/TagFields.h"
+#include "tagger/naming/NameFields.h"
 
 #include <QDialog>
 
@@ -33,7 +33,7 @@ class CFormatDlg : public QDialog {
     static std::u16string FormatKey(Mode mode);
 
     QString Format;
-    TagFields Fields;
+    NameFields Fields;
 
   private:
     void BuildControls();

@@ -15,7 +15,7 @@ std::u16string From(const std::u16string& text, size_t position) {
 
 } // namespace
 
-std::u16string* NameFormat::FieldOf(char16_t letter, TagFields& fields) {
+std::u16string* NameFormat::FieldOf(char16_t letter, NameFields& fields) {
     switch (letter) {
     case u'N':
         return &fields.Title;
@@ -36,8 +36,8 @@ std::u16string* NameFormat::FieldOf(char16_t letter, TagFields& fields) {
     }
 }
 
-bool NameFormat::ParseFileName(const std::u16string& name, TagFields& fields) const {
-    fields = TagFields();
+bool NameFormat::ParseFileName(const std::u16string& name, NameFields& fields) const {
+    fields = NameFields();
     bool found = false;
     std::u16string format = format_;
     std::u16string rest = name;
@@ -64,7 +64,7 @@ bool NameFormat::ParseFileName(const std::u16string& name, TagFields& fields) co
     return found;
 }
 
-std::u16string NameFormat::BuildFileName(const TagFields& fields) const {
+std::u16string NameFormat::BuildFileName(const NameFields& fields) const {
     std::u16string name = format_;
     ReplaceAll(name, TitleToken, fields.Title);
     ReplaceAll(name, TrackToken, fields.Track);

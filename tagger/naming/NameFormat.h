@@ -1,5 +1,5 @@
 #pragma once
-#include "tagger/naming/TagFields.h"
+#include "tagger/naming/NameFields.h"
 
 #include <string>
 
@@ -27,15 +27,15 @@ class NameFormat {
     // that ends the token's value, and a value is cut at the separator's first occurrence. A
     // value that would be empty because the rest begins with its separator takes the whole
     // rest instead.
-    bool ParseFileName(const std::u16string& name, TagFields& fields) const;
+    bool ParseFileName(const std::u16string& name, NameFields& fields) const;
     // The format with every token replaced by its field, in the order N, T, A, B, Y, G, C; text
     // that a replacement brings in is subject to the later ones.
-    std::u16string BuildFileName(const TagFields& fields) const;
+    std::u16string BuildFileName(const NameFields& fields) const;
 
     const std::u16string& Text() const { return format_; }
 
   private:
-    static std::u16string* FieldOf(char16_t letter, TagFields& fields);
+    static std::u16string* FieldOf(char16_t letter, NameFields& fields);
 
     std::u16string format_;
 };

@@ -18,6 +18,8 @@ struct AlbumInfo {
     std::u16string album;
     std::u16string year;
     std::u16string genre;
+    // The rows have different artists: entries are named "artist - title".
+    bool variousArtists = false;
 };
 
 } // namespace tagger

@@ -92,11 +92,11 @@ std::string PlaylistText::AlbumData(const AlbumInfo& album,
         file.Set(Section, u"Year", album.year);
     if (!album.genre.empty())
         file.Set(Section, u"Genre", album.genre);
-    const bool variousArtists = album.artist == VariousArtists;
     int position = 0;
     for (const PlaylistEntry& entry : entries) {
         ++position;
-        std::u16string name = variousArtists ? entry.artist + u" - " + entry.title : entry.title;
+        std::u16string name =
+            album.variousArtists ? entry.artist + u" - " + entry.title : entry.title;
         std::u16string value = entry.path + u", " + name + u", " + entry.length;
         for (char16_t& c : value)
             if (c == u'\r' || c == u'\n')

@@ -12,9 +12,6 @@ class PlaylistText {
   public:
     enum class Type { Pls, ExtendedM3u, AlbumData };
 
-    // The artist text that makes album data entries "artist - title".
-    static constexpr char16_t VariousArtists[] = u"Various Artists";
-
     // By the extension of the file name, in any letter case: "pls", "m3u" or "dat".
     static std::optional<Type> TypeOf(const std::u16string& fileName);
     // Whole seconds of a duration text read as "%02d:%02d:%02d" (components not read count 0);

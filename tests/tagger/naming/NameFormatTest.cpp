@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using tagger::NameFields;
 using tagger::NameFormat;
-using tagger::TagFields;
 
 namespace {
 
@@ -11,12 +11,12 @@ struct ParseCase {
     const char16_t* format;
     const char16_t* name;
     bool found;
-    TagFields expected;
+    NameFields expected;
 };
 
-TagFields Fields(std::u16string title, std::u16string artist = {}, std::u16string album = {},
-                 std::u16string track = {}, std::u16string genre = {}, std::u16string year = {},
-                 std::u16string comment = {}) {
+NameFields Fields(std::u16string title, std::u16string artist = {}, std::u16string album = {},
+                  std::u16string track = {}, std::u16string genre = {}, std::u16string year = {},
+                  std::u16string comment = {}) {
     return {title, artist, album, track, genre, year, comment};
 }
 
@@ -51,7 +51,7 @@ TEST(NameFormatTest, ParsesFieldsOutOfNames) {
         {u"<#N> - <#A>", u"Ünïcödé - Группа", true, Fields(u"Ünïcödé", u"Группа")},
     };
     for (const ParseCase& c : cases) {
-        TagFields fields = Fields(u"old", u"old", u"old", u"old", u"old", u"old", u"old");
+        NameFields fields = Fields(u"old", u"old", u"old", u"old", u"old", u"old", u"old");
         NameFormat format(c.format);
         SCOPED_TRACE(
             std::string(c.format, c.format + std::char_traits<char16_t>::length(c.format)));
@@ -61,7 +61,7 @@ TEST(NameFormatTest, ParsesFieldsOutOfNames) {
 }
 
 TEST(NameFormatTest, BuildsNamesFromFields) {
-    const TagFields fields = Fields(u"Song", u"Band", u"Disc", u"07", u"Rock", u"1999", u"live");
+    const NameFields fields = Fields(u"Song", u"Band", u"Disc", u"07", u"Rock", u"1999", u"live");
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"<#T> - <#A> - <#N>", u"07 - Band - Song"},
         {u"<#B> (<#Y>) <#G> <#C>", u"Disc (1999) Rock live"},
@@ -77,7 +77,7 @@ TEST(NameFormatTest, BuildsNamesFromFields) {
 TEST(NameFormatTest, BuildReplacesInOrderSoFieldsMayBringInLaterTokens) {
     // The title brings in "<#A>", which the later artist replacement fills; the artist brings in
     // "<#N>", which was replaced before and stays.
-    TagFields fields = Fields(u"by <#A>", u"<#N> Band");
+    NameFields fields = Fields(u"by <#A>", u"<#N> Band");
     EXPECT_EQ(u"by <#N> Band", NameFormat(u"<#N>").BuildFileName(fields));
     // Nothing in the result is examined: a slash stays and points into a subfolder.
     EXPECT_EQ(u"03 AC/DC", NameFormat(u"<#T> <#N>").BuildFileName(Fields(u"AC/DC", {}, {}, u"03")));
@@ -85,8 +85,8 @@ TEST(NameFormatTest, BuildReplacesInOrderSoFieldsMayBringInLaterTokens) {
 
 TEST(NameFormatTest, ABuiltNameParsesBackWithTheSameFormat) {
     NameFormat format(u"<#T> - <#A> - <#B> - <#N>");
-    TagFields fields = Fields(u"Song", u"Band", u"Disc", u"07");
-    TagFields parsed;
+    NameFields fields = Fields(u"Song", u"Band", u"Disc", u"07");
+    NameFields parsed;
     ASSERT_TRUE(format.ParseFileName(format.BuildFileName(fields), parsed));
     EXPECT_EQ(fields, parsed);
 }

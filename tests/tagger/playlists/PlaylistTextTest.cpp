@@ -112,5 +112,5 @@ TEST(PlaylistTextTest, AlbumDataOfVariousArtistsNamesEntriesArtistDashTitle) {
     EXPECT_EQ("[Album Info]\nArtist=Various Artists\nAlbum=Mix\nGenre=Pop\n"
               "1=a.mp3, First - Song, 00:00:01.000\n"
               "2=c.mp3, Third - Late, 00:00:03.000\n",
-              PlaylistText::AlbumData({u"Various Artists", u"Mix", u"", u"Pop"}, entries));
+              PlaylistText::AlbumData({u"Various Artists", u"Mix", u"", u"Pop", true}, entries));
 }

@@ -3,8 +3,8 @@
 
 namespace tagger {
 
-// The seven tag fields a name format reads from a file name or writes into one.
-struct TagFields {
+// The seven tag fields that a name format reads from a file name or writes into one.
+struct NameFields {
     std::u16string Title;
     std::u16string Artist;
     std::u16string Album;
@@ -13,7 +13,7 @@ struct TagFields {
     std::u16string Year;
     std::u16string Comment;
 
-    bool operator==(const TagFields&) const = default;
+    bool operator==(const NameFields&) const = default;
 };
 
 } // namespace tagger

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tagger {
+namespace sharedui {
 
 // Shows the wait cursor for its lifetime.
 class WaitCursor {
@@ -11,4 +11,4 @@ class WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-} // namespace tagger
+} // namespace sharedui

@@ -1,9 +1,9 @@
-#include "tagger/WaitCursor.h"
+#include "shared-ui/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace tagger {
+namespace sharedui {
 
 WaitCursor::WaitCursor() {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -13,4 +13,4 @@ WaitCursor::~WaitCursor() {
     QGuiApplication::restoreOverrideCursor();
 }
 
-} // namespace tagger
+} // namespace sharedui
