@@ -43,6 +43,11 @@ std::string UniqueName(const std::string& folder) {
     return name;
 }
 
+// The path through which an open file can be linked into a folder.
+std::string SelfLink(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -139,11 +144,13 @@ bool ID3v2FileReplacement::OpenTarget() {
 bool ID3v2FileReplacement::CreateTemporary() {
     const std::string folder = FolderOf(target_);
     temporaryFd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (temporaryFd_ >= 0) {
+    // The unnamed file gets its name through /proc at the end: without /proc, a named one.
+    if (temporaryFd_ >= 0 && ::access(SelfLink(temporaryFd_).c_str(), F_OK) == 0) {
         temporary_ = folder + "/(unnamed)";
         temporaryUnnamed_ = true;
         return true;
     }
+    CloseQuietly(temporaryFd_);
     std::string name = folder + "/.tagwrite-XXXXXX";
     temporaryFd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (temporaryFd_ < 0)
@@ -243,13 +250,10 @@ bool ID3v2FileReplacement::TargetUnchanged() const {
 // Gives the unnamed temporary file a name for the rename.
 bool ID3v2FileReplacement::LinkTemporary() {
     const std::string folder = FolderOf(target_);
-    const std::string self = "/proc/self/fd/" + std::to_string(temporaryFd_);
+    const std::string self = SelfLink(temporaryFd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = UniqueName(folder);
-        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT) // no /proc
-            linked = ::linkat(temporaryFd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-        if (linked == 0) {
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temporary_ = name;
             temporaryUnnamed_ = false;
             return true;
