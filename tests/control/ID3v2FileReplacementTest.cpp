@@ -154,30 +154,44 @@ TEST(ID3v2FileReplacementTest, NamesOfAnyLengthAreWritten) {
     }
 }
 
+// Runs a write of the sample texts in a child process and kills it after the delay (never,
+// when negative); how long the child lived.
+std::chrono::microseconds WriteInChild(const std::string& path, std::chrono::microseconds delay) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(Write(path, SampleTexts()) ? 0 : 1);
+    if (delay.count() >= 0) {
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
 TEST(ID3v2FileReplacementTest, AKillAtRandomMomentsLeavesNothingButTheOldOrTheNewFile) {
     const Bytes old = OldFile(300); // about 30 copy blocks with their pauses
     Bytes fresh;
+    std::chrono::microseconds whole{};
     {
         TempDir dir;
         const std::string path = dir.Write("a.mp3", old);
-        ASSERT_TRUE(Write(path, SampleTexts()));
+        whole = WriteInChild(path, std::chrono::microseconds(-1));
         fresh = ReadFileBytes(path);
+        ASSERT_NE(old, fresh);
     }
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, 60'000); // microseconds
+    // Kills from the start to well past the end of a whole write, however busy the machine.
+    std::uniform_int_distribution<long> delay(0, 3 * whole.count());
     int oldSeen = 0, freshSeen = 0;
     for (int run = 0; run < 40; ++run) {
         TempDir dir;
         const std::string path = dir.Write("a.mp3", old);
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(Write(path, SampleTexts()) ? 0 : 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        WriteInChild(path, std::chrono::microseconds(delay(random)));
         const Bytes after = ReadFileBytes(path);
         ASSERT_TRUE(after == old || after == fresh) << "run " << run;
         (after == old ? oldSeen : freshSeen)++;
