@@ -2,6 +2,7 @@
 
 #include "platform/AtomicTextFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
