@@ -108,7 +108,7 @@ CTrackwrightDlg::CTrackwrightDlg(viewer::CSonoprobeCtrl& control, TaggerSettings
 void CTrackwrightDlg::CreateMenu() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
-    QMenu* window = menuBar_->addMenu(QStringLiteral("&Window"));
+    QMenu* window = menuBar_->addMenu(QStringLiteral("Win&dow"));
     window
         ->addAction(QStringLiteral("&Codepage for Non-UNICODE Tags"), this,
                     &CTrackwrightDlg::ShowCodePageDialog)

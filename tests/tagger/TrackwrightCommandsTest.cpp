@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -81,6 +83,26 @@ TEST_F(TrackwrightCommands, EveryCommandButtonIsLiveAndNeedsASelectedRow) {
     Click(Command::RenumberTracks);
     Click(Command::TagCorrections);
     EXPECT_FALSE(window->TagsModified()) << "no dialog, no change without a selected row";
+}
+
+// An Alt key that two controls share only moves the focus between them: each command's key
+// must be its own.
+TEST_F(TrackwrightCommands, EveryAltKeyOfTheWindowIsUnique) {
+    Open();
+    std::map<QChar, QString> owners;
+    auto claim = [&](const QString& text) {
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp < 0 || amp + 1 >= text.size())
+            return;
+        const QChar key = text.at(amp + 1).toLower();
+        EXPECT_TRUE(owners.emplace(key, text).second)
+            << text.toStdString() << " and " << owners[key].toStdString();
+    };
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        claim(button->text());
+    for (QAction* menu : window->findChild<QMenuBar*>()->actions())
+        claim(menu->text());
+    EXPECT_GE(owners.size(), 8u);
 }
 
 TEST_F(TrackwrightCommands, TagsFromNamesAreSavedAndRenamedFilesKeepThem) {
