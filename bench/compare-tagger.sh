@@ -40,7 +40,7 @@ corpus() { # folder files
     mkdir -p "$1"
     [ -f "$work/master.mp3" ] || ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=3" -ac 2 \
         -ar 44100 -f wav - | lame --quiet -b 128 - "$work/master.mp3"
-    python3 - "$work/master.mp3" "$1" "$2" <<'PY'
+    /usr/bin/python3 - "$work/master.mp3" "$1" "$2" <<'PY'
 import shutil, sys
 from mutagen.id3 import ID3, TIT2, TPE1, TALB, TCON, TYER, COMM, TRCK, APIC, USLT, TXXX
 master, folder, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
