@@ -4,7 +4,7 @@
 #   listing: a folder of COUNT tagged MP3 files until the last row shows; kid3-cli reads the
 #            same tags of every file (select all, then the tags of each file in turn)
 #   saving:  one field (the artist) changed on 100 files; the window's figure leaves out the
-#            100 ms pause it makes before each row on purpose
+#            pauses made on purpose: 100 ms before each row, 1 ms per copied 4 KiB block
 # Best of RUNS runs each; peak memory of a listing of COUNT and of COUNT/10 files. Writes
 # docs/bench/tagger.md.
 #
@@ -69,6 +69,7 @@ timed() { # command...
     awk '{printf "%.1f %d\n", $1 * 1000, $2}' "$work/time"
 }
 
+load=$(cut -d' ' -f1 /proc/loadavg)
 corpus "$work/list" "$count"
 corpus "$work/small" "$((count / 10))"
 tagger="$build/bin/tagger_list_save"
@@ -112,20 +113,26 @@ cat >"$report" <<MD
 
 \`bench/compare-tagger.sh $count\`, best of $runs runs, warm cache, one CPU. Files: one lame-encoded
 3 s master, copied and tagged by mutagen (ID3v2.3: seven fields, a 2 KB cover, lyrics, a user
-text). kid3-cli $(kid3-cli --help 2>&1 | head -1 | awk '{print $2}').
+text). kid3-cli $(kid3-cli --help 2>&1 | head -1 | awk '{print $2}'). Load average when the run started: $load on
+$(nproc) CPUs (a shared machine: every pause of a millisecond wakes late, which the save's
+figure feels most).
 
 | Work | Trackwright | kid3-cli | Trackwright / kid3-cli |
 |---|---|---|---|
 | list $count files until the last row shows, whole process | $wp ms | $kl ms | $(ratio "$wp" "$kl") |
 | the same, the listing alone (inside the window's process) | $wl ms | | |
-| save one field on $saved files (less the 100 ms pause per row) | $ws ms | $ks ms | $(ratio "$ws" "$ks") |
+| save one field on $saved files (less the pauses made on purpose) | $ws ms | $ks ms | $(ratio "$ws" "$ks") |
 | peak memory, listing $((count / 10)) files (whole process) | $window_small_peak KiB | $kid3_small_peak KiB | |
 | peak memory, listing $count files (whole process) | $window_peak KiB | $kid3_peak KiB | |
 
-Trackwright's figures are taken inside its process (\`bench/tagger/tagger_list_save.cpp\`: the
-main window offscreen, from the start of the listing until the last row is painted; the save
-from the button to the last written row); kid3-cli's are whole processes, its start-up
-included. The window writes each row 100 ms after the last on purpose, so that a person can
-follow the progress: a real save of $saved rows takes $((saved / 10)) s longer than the figure above.
+Whole-process figures include start-up (for Trackwright: Qt, the component, an offscreen
+main window). The listing alone and the save are timed inside Trackwright's process
+(\`bench/tagger/tagger_list_save.cpp\`: the main window offscreen, from the start of the
+listing until the last row is painted; from the save command until the last row is written);
+kid3-cli's save is its whole process. The save pauses on purpose so that a person can follow
+it and the system stays responsive: 100 ms before each row, and the writer 1 ms after each
+4 KiB block it copies; the figure above leaves them out, so a real save of $saved rows of these
+files takes more than $((saved / 10)) s longer. Each written file is also synced to disk before it replaces
+the old one (kid3-cli does not sync).
 MD
 cat "$report"

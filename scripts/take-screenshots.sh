@@ -2,11 +2,13 @@
 # Takes the viewer's screenshots in docs/screenshots/ on a virtual X display with a window
 # manager, so that captions and frames show: the information window for a tagged MP3 and for a
 # WAVE without tags, the text window, the About box, the tag editor and the code page dialog,
-# and the information window and About box under a dark desktop palette.
-#   scripts/take-screenshots.sh [BUILD_DIR]      (default: build-screenshots)
+# and the information window and About box under a dark desktop palette; and the tagger's: its
+# main window with a folder listed, and its progress window.
+#   scripts/take-screenshots.sh [BUILD_DIR] [viewer|tagger|all]   (default: build-screenshots all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-screenshots}
+shots=${2:-all}
 out="$root/docs/screenshots"
 tools=(Xvfb openbox xdotool python3 qt6ct)
 
@@ -22,8 +24,12 @@ if ((${#missing[@]})); then
 fi
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DSONO_TESTS=OFF >/dev/null
-cmake --build "$build" --target Sonoprobe -j2 >/dev/null
+targets=(Sonoprobe Trackwright)
+[ "$shots" = viewer ] && targets=(Sonoprobe)
+[ "$shots" = tagger ] && targets=(Trackwright)
+cmake --build "$build" --target "${targets[@]}" -j2 >/dev/null
 viewer="$build/bin/Sonoprobe"
+tagger="$build/bin/Trackwright"
 
 work=$(mktemp -d)
 pids=()
@@ -110,6 +116,7 @@ stop_last() {
 mp3="$root/samples/tagged-cbr.mp3"
 wav="$root/samples/mono-22050.wav"
 mkdir -p "$out"
+if [ "$shots" != tagger ]; then
 
 start "Sonoprobe ver" "$mp3"
 snap main-window-mp3 0 0 1280 860
@@ -172,3 +179,79 @@ options_dialog() { # name title keys...
 
 options_dialog tag-editor "Audio File Tags" e
 options_dialog code-page "Select Codepage" Down Return
+fi
+
+[ "$shots" = viewer ] && exit 0
+
+# The tagger on a folder of fourteen tagged copies of the sample MP3.
+music="$work/Music/Various"
+mkdir -p "$music"
+/usr/bin/python3 - "$mp3" "$music" <<'PY'
+import shutil, sys
+from mutagen.id3 import ID3, TALB, TCON, TIT2, TPE1, TRCK, TYER
+source, folder = sys.argv[1:]
+songs = [("Morning Light", "Anna Vale", "Harbour", "Pop"), ("Paper Boats", "Anna Vale", "Harbour", "Pop"),
+         ("Night Train", "The Low Roads", "Junction", "Rock"), ("Signal Fire", "The Low Roads", "Junction", "Rock"),
+         ("Blue Hour", "Mira Sol", "Tides", "Jazz"), ("Salt Air", "Mira Sol", "Tides", "Jazz"),
+         ("Кукушка", "Кино", "Чёрный альбом", "Rock"), ("Северный ветер", "Кино", "Чёрный альбом", "Rock"),
+         ("Static", "Fold", "Noise Floor", "Electronic"), ("Drift", "Fold", "Noise Floor", "Electronic"),
+         ("Cedar", "Hollow Pine", "Woodwork", "Folk"), ("Lantern", "Hollow Pine", "Woodwork", "Folk"),
+         ("Undertow", "Grey Atlas", "Currents", "Ambient"), ("Last Call", "Grey Atlas", "Currents", "Ambient")]
+for i, (title, artist, album, genre) in enumerate(songs):
+    path = f"{folder}/{i + 1:02d} {title}.mp3"
+    shutil.copyfile(source, path)
+    tags = ID3()
+    for frame in (TIT2(encoding=1, text=title), TPE1(encoding=1, text=artist), TALB(encoding=1, text=album),
+                  TCON(encoding=1, text=genre), TYER(encoding=1, text=str(2001 + i // 2)),
+                  TRCK(encoding=1, text=str(i + 1))):
+        tags.add(frame)
+    tags.save(path, v2_version=3)
+PY
+
+# Narrower columns than the defaults, so that the read-only Length and Bitrate show too.
+mkdir -p "$XDG_CONFIG_HOME/Orvane/registry"
+{
+  echo '[Software\Orvane\Trackwright\Columns Width]'
+  column=0
+  for width in 30 130 110 100 100 70 45 85 55 90 20; do
+    printf '"%d"=dword:%08x\n' "$column" "$width"
+    column=$((column + 1))
+  done
+} >"$XDG_CONFIG_HOME/Orvane/registry/current_user.reg"
+
+"$tagger" "$music" &
+pids+=($!)
+main=$(retry xdotool search --sync --onlyvisible --name "Trackwright" | head -1)
+retry xdotool windowmove --sync "$main" 0 0
+retry xdotool windowsize --sync "$main" 1180 720
+retry xdotool windowactivate --sync "$main"
+sleep 1.5
+# Screen places in the window's layout, with its frame at the top left corner of the screen
+# under openbox: the list's rows are 17 pixels high, the first one's middle at y 143.
+row_y() { echo $((143 + 17 * $1)); }
+click_row() { # row [modifier]
+  # Far enough in time from the last click not to make a double click.
+  sleep 0.6
+  xdotool mousemove --sync 500 "$(row_y "$1")"
+  if [ -n "${2:-}" ]; then xdotool keydown "$2" click 1 keyup "$2"; else xdotool click 1; fi
+  sleep 0.3
+}
+# Rows 2 to 5 get a new album through the field below the list, which marks them.
+click_row 1
+click_row 4 shift
+xdotool mousemove --sync 400 719 click --repeat 3 1
+xdotool type --delay 20 "Road Songs"
+# Then rows 8 to 10 are selected.
+click_row 7
+xdotool key --clearmodifiers shift+Down shift+Down
+sleep 1
+snap tagger-main-window 0 0 1280 860
+
+# Saving rows 2 to 5 shows the progress window for a few tenths of a second each.
+click_row 1
+click_row 4 shift
+xdotool key --clearmodifiers alt+s
+sleep 0.25
+snap tagger-progress 0 0 1280 860
+sleep 1
+stop_last

@@ -75,6 +75,10 @@ CMyEditGrid::CMyEditGrid(QWidget* parent) : QTableWidget(parent) {
             resizedColumns_.end())
             resizedColumns_.push_back(column);
     });
+    // How a selected row looks depends on how many rows are selected, so a change of the
+    // selection repaints every row, not only those that changed.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, viewport(),
+            qOverload<>(&QWidget::update));
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::white);
     setPalette(colours);
@@ -533,6 +537,16 @@ bool CMyEditGrid::HandleTypedCharacter(QKeyEvent* event) {
 }
 
 void CMyEditGrid::keyPressEvent(QKeyEvent* event) {
+    // Keys the editor leaves to the list reach the grid while a cell is being edited. Those
+    // that move to another row end the edit first, so that the text stays with the cell it was
+    // opened on; the others (a modifier alone, ...) change nothing.
+    if (editing_) {
+        const int key = event->key();
+        const bool movesRow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                              key == Qt::Key_PageDown;
+        if (!movesRow || !CommitEdit())
+            return;
+    }
     if (HandleShortcut(event) || HandleNavigationKey(event) || HandleTypedCharacter(event))
         return;
     QTableWidget::keyPressEvent(event);

@@ -1,7 +1,9 @@
 // Times the tagger's main window on a folder, in one process, offscreen:
 //   tagger_list_save list FOLDER        listing until the last row has been painted
 //   tagger_list_save save FOLDER COUNT  writing one changed field on the first COUNT rows,
-//                                       less the pause the save makes before each row
+//                                       less the pauses made on purpose: 100 ms before each
+//                                       row, and the writer's 1 ms after each copied 4 KiB
+//                                       block of audio
 // Prints "<what> <milliseconds> ms, <rows> rows, peak <KiB> KiB".
 #include "shared-ui/QtMessageBoxSink.h"
 #include "tagger/CMyEditGrid.h"
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -22,7 +26,24 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double PauseMilliseconds = 100.0;
+constexpr double RowPauseMilliseconds = 100.0;
+constexpr double BlockPauseMilliseconds = 1.0;
+constexpr uint64_t CopyBlockBytes = 4096;
+
+// The blocks the writer copies behind the file's ID3v2 tag.
+uint64_t CopyBlocks(const std::string& path) {
+    const uint64_t size = std::filesystem::file_size(path);
+    unsigned char header[10] = {};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+    uint64_t tag = 0;
+    if (header[0] == 'I' && header[1] == 'D' && header[2] == '3') {
+        tag = 10 + ((header[6] & 0x7Fu) << 21 | (header[7] & 0x7Fu) << 14 |
+                    (header[8] & 0x7Fu) << 7 | (header[9] & 0x7Fu));
+        if (header[5] & 0x10)
+            tag += 10;
+    }
+    return size > tag ? (size - tag + CopyBlockBytes - 1) / CopyBlockBytes : 0;
+}
 
 long PeakKibibytes() {
     rusage usage{};
@@ -74,13 +95,16 @@ int main(int argc, char** argv) {
     window.Initialize(folder);
     window.show();
     const int count = std::min(std::atoi(argv[3]), grid.rowCount());
+    double pauses = RowPauseMilliseconds * count;
     for (int row = 0; row < count; ++row) {
         grid.SetCellText(row, tagger::FileListColumns::Artist, QStringLiteral("Saved Artist"));
         window.MarkRow(row);
+        const QString path = folder + grid.CellText(row, tagger::FileListColumns::FileName);
+        pauses += BlockPauseMilliseconds * static_cast<double>(CopyBlocks(path.toStdString()));
     }
     const auto start = Clock::now();
     window.SaveAllMarked();
-    const double elapsed = Milliseconds(Clock::now() - start) - PauseMilliseconds * count;
+    const double elapsed = Milliseconds(Clock::now() - start) - pauses;
     std::printf("save %.1f ms, %d rows, peak %ld KiB\n", elapsed, count, PeakKibibytes());
     return window.HasMarkedRows() ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -230,6 +231,27 @@ TEST_F(EditGrid, CellColoursFollowSelectionCurrentCellMarksAndEditability) {
     EXPECT_EQ(PixelOf(7, 3), QColor(245, 245, 245));
 }
 
+// A selected row looks different alone and among others: when a second row joins the
+// selection, the first one is repainted too.
+TEST_F(EditGrid, ASelectionThatGrowsRepaintsTheRowsAlreadySelected) {
+    struct PaintRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    grid->selectRow(1);
+    QApplication::processEvents();
+    grid->viewport()->installEventFilter(&recorder);
+    grid->selectionModel()->select(grid->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    grid->viewport()->removeEventFilter(&recorder);
+    EXPECT_TRUE(recorder.painted.contains(CellCentre(1, 4)));
+}
+
 TEST_F(EditGrid, KeysMoveTheCurrentCellAndCtrlAAndInsertDeleteFollowTheOptions) {
     struct Case {
         Qt::Key key;
@@ -262,6 +284,17 @@ TEST_F(EditGrid, KeysMoveTheCurrentCellAndCtrlAAndInsertDeleteFollowTheOptions) 
     EXPECT_EQ(grid->CurrentRow(), 0);
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(deleted.count(), 1);
+}
+
+TEST_F(EditGrid, AKeyTheEditorLeavesCommitsItsCellBeforeTheCurrentCellMoves) {
+    grid->SetCurrentCell(1, 3);
+    grid->BeginEdit();
+    grid->Editor()->setText("edited");
+    QTest::keyClick(grid->Editor(), Qt::Key_Down);
+    EXPECT_EQ(grid->CellText(1, 3), "edited");
+    EXPECT_EQ(grid->CellText(2, 3), Text(2, 3));
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    EXPECT_FALSE(grid->IsEditing());
 }
 
 TEST_F(EditGrid, CtrlClickKeepsTheCurrentCellAndAClickCommitsAnOpenEdit) {
