@@ -1,72 +1,28 @@
 #include "tagger/TaggerDesktopEntry.h"
 
 #include "platform/AtomicTextFile.h"
-
-#include <cstdlib>
-#include <optional>
+#include "platform/DesktopEntry.h"
 
 namespace tagger {
-namespace {
-
-// An Exec argument in double quotes, with the characters the specification reserves escaped,
-// then the backslashes of the string value doubled once more.
-std::string ExecArgument(const std::string& path) {
-    std::string quoted = "\"";
-    for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-        if (c == '%')
-            quoted += '%';
-    }
-    quoted += '"';
-    std::string escaped;
-    for (char c : quoted) {
-        if (c == '\\')
-            escaped += "\\\\";
-        else if (c == '\n')
-            escaped += "\\n";
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
-} // namespace
 
 TaggerDesktopEntry::TaggerDesktopEntry(std::string programPath)
     : programPath_(std::move(programPath)) {}
 
-std::string TaggerDesktopEntry::Path() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && dataHome[0] == '/')
-        return std::string(dataHome) + "/applications/" + FileName;
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/share/applications/" + FileName;
-    return {};
-}
-
-std::string TaggerDesktopEntry::Text() const {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Trackwright\n"
-           "Comment=Edit the tags of the MP3 files of a folder\n"
-           "Exec=" +
-           ExecArgument(programPath_) +
-           " %f\n"
-           "Terminal=false\n"
-           "Categories=AudioVideo;Audio;\n"
-           "MimeType=inode/directory;\n";
+std::string TaggerDesktopEntry::InstalledEntryPath() const {
+    const std::string folder = programPath_.substr(0, programPath_.rfind('/') + 1);
+    return folder + "../../share/applications/" + FileName;
 }
 
 void TaggerDesktopEntry::Update() const {
-    const std::string path = Path();
-    const std::string text = Text();
-    if (path.empty() || platform::AtomicTextFile::Read(path) == text)
+    const std::optional<std::string> installed =
+        platform::AtomicTextFile::Read(InstalledEntryPath());
+    if (!installed)
         return;
-    platform::AtomicTextFile::Update(
-        path, [&](const std::string*) { return std::optional<std::string>(text); }, 0644);
+    const platform::DesktopEntry entry(FileName);
+    const std::optional<std::string> found = entry.FirstFound();
+    if (found && platform::DesktopEntry::StartsWorkingProgram(*found))
+        return;
+    entry.WriteUserEntry(platform::DesktopEntry::WithProgram(*installed, programPath_));
 }
 
 } // namespace tagger

@@ -148,17 +148,16 @@ TEST_F(EndToEnd, EditsSavedByTheWindowAreWhatAStandardLibraryReadsAndNothingElse
 
     const std::vector<QStringList> after = Dump();
     ASSERT_EQ(after.size(), 3u);
-    // The 8-bit texts of b.mp3 were read with their code page and are now stored as Unicode; a
-    // file without a track number gets the number the list showed.
+    // A field the edit left alone keeps its frame as it was stored (b.mp3's album in code page
+    // 1251); a file without a track number gets the number the list showed.
     const QStringList expectedTitles{"Первая", "Заголовок", "Third"};
-    const QStringList expectedAlbums{"Album", "Группа крови", ""};
     const QStringList expectedTracks{"01", "02", "3"};
     for (size_t i = 0; i < 3; ++i) {
         const auto at = static_cast<qsizetype>(i);
         ASSERT_EQ(after[i].size(), 8) << after[i].join(u'|').toStdString();
         EXPECT_EQ(after[i][1], "Новый артист") << i;
         EXPECT_EQ(after[i][2], expectedTitles[at]) << i;
-        EXPECT_EQ(after[i][3], expectedAlbums[at]) << i;
+        EXPECT_EQ(after[i][3], before[i][3]) << "album of " << i;
         EXPECT_EQ(after[i][4], before[i][4]) << "comment of " << i;
         EXPECT_EQ(after[i][5], expectedTracks[at]) << i;
         EXPECT_EQ(after[i][6], before[i][6]) << "cover, lyrics and user texts of " << i;
