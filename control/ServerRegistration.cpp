@@ -62,6 +62,10 @@ void RemoveClass(RegistryHive& model, const platform::CLSID& clsid, const std::u
 
 bool ServerRegistration::Register() const {
     return platform::Registry::Transact(Hive::ClassesRoot, [&](RegistryHive& model) {
+        // Afresh: whatever an earlier registration left in the class keys (a host's mark of
+        // its own registration, for one) does not outlive this one.
+        RemoveClass(model, CLSID_SonoprobeCtrl, ControlProgId);
+        RemoveClass(model, CLSID_SonoprobeCtrlPropPage, PropertyPageProgId);
         WriteTypeLib(model);
         WriteClass(model, CLSID_SonoprobeCtrl, ControlProgId, ControlUserTypeName);
         WriteControlDetails(model);

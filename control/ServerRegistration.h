@@ -18,8 +18,9 @@ class ServerRegistration {
     // Writes, as one change of the hive: TypeLib\{libid}\1.0 with the library's path and the
     // Interface entries of its two dispatch interfaces; CLSID\{clsid} of the control and of its
     // property page, with the library, threading model, status bits, type library and toolbox
-    // bitmap, and the ProgID entries that lead back to the classes. A registration that
-    // cannot be written leaves nothing half-done.
+    // bitmap, and the ProgID entries that lead back to the classes. The class and ProgID keys
+    // are written afresh, dropping what they held. A registration that cannot be written
+    // leaves nothing half-done.
     bool Register() const;
     // Removes what Register wrote, as one change; absent entries count as removed.
     static bool Unregister();

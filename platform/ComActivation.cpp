@@ -67,6 +67,18 @@ std::u16string ClassKey(REFCLSID clsid) {
     return u"CLSID\\" + GuidToString(clsid);
 }
 
+HRESULT GetClassObjectFromLibrary(const std::string& path, REFCLSID clsid, REFIID iid,
+                                  void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    DllGetClassObjectFunction entry = nullptr;
+    HRESULT status = Libraries().ClassObjectEntry(path, entry);
+    if (FAILED(status))
+        return status;
+    return entry(clsid, iid, object);
+}
+
 HRESULT CoGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
     if (!object)
         return E_POINTER;
@@ -74,11 +86,32 @@ HRESULT CoGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
     std::optional<std::u16string> path = DefaultString(ClassKey(clsid) + u"\\InprocServer32");
     if (!path)
         return REGDB_E_CLASSNOTREG;
-    DllGetClassObjectFunction entry = nullptr;
-    HRESULT status = Libraries().ClassObjectEntry(Utf16ToUtf8(*path), entry);
-    if (FAILED(status))
-        return status;
-    return entry(clsid, iid, object);
+    return GetClassObjectFromLibrary(Utf16ToUtf8(*path), clsid, iid, object);
+}
+
+namespace {
+
+// Creates the object through the factory that a lookup gave, and releases the factory.
+HRESULT CreateInstanceFromFactory(HRESULT factoryStatus, IClassFactory* factory, IUnknown* outer,
+                                  REFIID iid, void** object) {
+    if (FAILED(factoryStatus))
+        return factoryStatus;
+    HRESULT status = factory->CreateInstance(outer, iid, object);
+    factory->Release();
+    return status;
+}
+
+} // namespace
+
+HRESULT CreateInstanceFromLibrary(const std::string& path, REFCLSID clsid, REFIID iid,
+                                  void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    IClassFactory* factory = nullptr;
+    HRESULT status = GetClassObjectFromLibrary(path, clsid, IID_IClassFactory,
+                                               reinterpret_cast<void**>(&factory));
+    return CreateInstanceFromFactory(status, factory, nullptr, iid, object);
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** object) {
@@ -87,11 +120,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** obj
     *object = nullptr;
     IClassFactory* factory = nullptr;
     HRESULT status = CoGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-    if (FAILED(status))
-        return status;
-    status = factory->CreateInstance(outer, iid, object);
-    factory->Release();
-    return status;
+    return CreateInstanceFromFactory(status, factory, outer, iid, object);
 }
 
 HRESULT CLSIDFromString(std::u16string_view text, CLSID* clsid) {

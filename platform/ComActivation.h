@@ -19,6 +19,13 @@ using DllUnregisterServerFunction = HRESULT (*)();
 // the class or its library path is not registered, CO_E_DLLNOTFOUND when the library cannot
 // be loaded, CO_E_ERRORINDLL when it has no DllGetClassObject.
 HRESULT CoGetClassObject(REFCLSID clsid, REFIID iid, void** object);
+// The class object straight from the component library at `path`, whatever the registry says.
+// CO_E_DLLNOTFOUND or CO_E_ERRORINDLL as above.
+HRESULT GetClassObjectFromLibrary(const std::string& path, REFCLSID clsid, REFIID iid,
+                                  void** object);
+// A new object through the class factory of the library at `path`, whatever the registry says.
+HRESULT CreateInstanceFromLibrary(const std::string& path, REFCLSID clsid, REFIID iid,
+                                  void** object);
 // A new object of a registered class, through its class factory; the errors of
 // CoGetClassObject, or those of the factory.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, REFIID iid, void** object);

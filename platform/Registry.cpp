@@ -12,21 +12,60 @@ const char* HiveTitle(Hive hive) {
     return hive == Hive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_CLASSES_ROOT";
 }
 
+// The model of the hive whose transaction runs on this thread, if any. The component's own
+// registration runs inside a host's transaction this way (one shared library, one such slot).
+thread_local RegistryHive* OpenTransaction[2] = {};
+
+RegistryHive*& OpenModel(Hive hive) {
+    return OpenTransaction[hive == Hive::CurrentUser ? 0 : 1];
+}
+
 RegistryHive Load(Hive hive) {
+    if (const RegistryHive* open = OpenModel(hive))
+        return *open;
     std::optional<std::string> text = AtomicTextFile::Read(HiveFilePath(hive));
     return text ? RegistryHive::Parse(*text) : RegistryHive();
 }
 
+// A change inside a transaction of this thread joins it: it works on a copy of the open model
+// and hands it back only when it succeeds, and the hive file is written once, at the end.
+template <typename Operation> bool ChangeOpenModel(RegistryHive& open, Operation operation) {
+    RegistryHive copy = open;
+    if (!operation(copy))
+        return false;
+    open = std::move(copy);
+    return true;
+}
+
+// Marks the model as the open transaction of its hive on this thread while it lives.
+class OpenTransactionScope {
+  public:
+    OpenTransactionScope(Hive hive, RegistryHive& model) : slot_(OpenModel(hive)) {
+        slot_ = &model;
+    }
+    ~OpenTransactionScope() { slot_ = nullptr; }
+    OpenTransactionScope(const OpenTransactionScope&) = delete;
+    OpenTransactionScope& operator=(const OpenTransactionScope&) = delete;
+
+  private:
+    RegistryHive*& slot_;
+};
+
 // A locked read-modify-write of the hive file. Lines of a damaged hive that the change would
 // drop are kept in a copy beside it, so a hand edit gone wrong loses nothing.
 template <typename Operation> bool Change(Hive hive, Operation operation) {
+    if (RegistryHive* open = OpenModel(hive))
+        return ChangeOpenModel(*open, operation);
     std::string path = HiveFilePath(hive);
     bool result = false;
     bool written = AtomicTextFile::Update(
         path,
         [&](const std::string* current) -> std::optional<std::string> {
             RegistryHive model = current ? RegistryHive::Parse(*current) : RegistryHive();
-            result = operation(model);
+            {
+                OpenTransactionScope scope(hive, model);
+                result = operation(model);
+            }
             if (!result)
                 return std::nullopt;
             if (model.DamagedLines() > 0)

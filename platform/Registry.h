@@ -35,7 +35,10 @@ bool DeleteValue(Hive hive, const std::u16string& key, const std::u16string& nam
 // Removes the key with all its subkeys. False when it did not exist.
 bool DeleteKeyTree(Hive hive, const std::u16string& key);
 // Several reads and changes as one locked read-modify-write (one file replace instead of one
-// per value). When `changes` answers false nothing is written and the result is false.
+// per value). When `changes` answers false nothing is written and the result is false. Every
+// registry call that `changes` makes on this thread, directly or through a component's code,
+// joins the transaction: it reads the model as changed so far, and its changes are written
+// with the rest (or dropped with them).
 bool Transact(Hive hive, const std::function<bool(RegistryHive& model)>& changes);
 
 // The hive file's path (for tests and the fuzz target).

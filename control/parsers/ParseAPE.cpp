@@ -130,8 +130,8 @@ int ParseAPE(AnalysisRecord& record, platform::InputFile& file, std::u16string f
         ReadNewHeader(file, header);
 
     const uint64_t totalBlocks = TotalBlocks(header);
-    if (totalBlocks == 0 || header.sampleRate == 0 || header.channels == 0 ||
-        header.bitsPerSample == 0)
+    if (totalBlocks == 0 || !IsPossibleSampleRate(header.sampleRate) ||
+        !IsPossibleChannelCount(header.channels) || header.bitsPerSample == 0)
         return ReportNonValid(record, fileName, NonValidApe);
 
     WriteStreamFields(record, header, totalBlocks, length);

@@ -26,6 +26,9 @@ constexpr uint32_t CommentLimit = 4096;
 // than this. Empty entries add nothing to the bytes used and would keep the walk going to the
 // end of the file.
 constexpr uint32_t MaxEntries = CommentLimit / 4;
+// Real files carry a handful of metadata blocks; a file of empty non-last blocks would
+// otherwise be walked four bytes at a time to its end.
+constexpr int MaxMetadataBlocks = 1000;
 
 struct StreamInfo {
     uint32_t firstBlockLength;
@@ -86,9 +89,10 @@ void WriteStreamFields(AnalysisRecord& record, const StreamInfo& info, uint64_t 
 // Walks the metadata blocks from the second one to the first VORBIS_COMMENT block and returns
 // its length, with the file positioned at its data. Ends without one at the last block, at a
 // header that the file does not hold whole, and at a second STREAMINFO, which no FLAC file has
-// but every zero-filled stretch reads as (walking one would take a step per four bytes).
+// but every zero-filled stretch reads as (walking one would take a step per four bytes), and
+// after MaxMetadataBlocks blocks.
 std::optional<uint32_t> FindVorbisComment(platform::InputFile& file, uint64_t position) {
-    for (;;) {
+    for (int block = 0; block < MaxMetadataBlocks; ++block) {
         file.Seek(static_cast<int64_t>(position), platform::InputFile::Origin::Begin);
         uint8_t header[4];
         if (file.Read(header, 4) != 4)
@@ -101,6 +105,7 @@ std::optional<uint32_t> FindVorbisComment(platform::InputFile& file, uint64_t po
             return std::nullopt;
         position += 4 + uint64_t{blockLength};
     }
+    return std::nullopt;
 }
 
 bool ReadU32LE(platform::InputFile& file, uint32_t& value) {

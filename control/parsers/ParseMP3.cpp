@@ -17,6 +17,9 @@ constexpr uint64_t SearchWindow = 2048;
 constexpr int MaxCandidates = 10;
 constexpr uint32_t FirstFrameBytes = 50;
 constexpr unsigned Mpeg1 = 3;
+constexpr unsigned LayerI = 3;
+constexpr unsigned LayerIII = 1;
+constexpr uint64_t ID3v1Size = 128;
 
 struct FrameHeader {
     unsigned version = 0;
@@ -44,6 +47,56 @@ bool IsLayerIII(uint8_t b1) {
     return b1 == 0xFB || b1 == 0xFA || b1 == 0xF3 || b1 == 0xF2;
 }
 
+// The length in bytes of the frame whose header this is; 0 for a reserved sampling rate.
+uint64_t FrameLength(const uint8_t* b) {
+    const unsigned version = (b[1] >> 3) & 3;
+    const unsigned layer = (b[1] >> 1) & 3;
+    const uint64_t rate =
+        static_cast<uint64_t>(MpegSamplingRate(version, static_cast<unsigned>(b[2] >> 2) & 3));
+    const uint64_t bitsPerSecond =
+        static_cast<uint64_t>(MpegBitrate(version, layer, static_cast<unsigned>(b[2] >> 4))) *
+        1000;
+    const uint64_t padding = (b[2] >> 1) & 1;
+    if (rate == 0)
+        return 0;
+    if (layer == LayerI)
+        return (12 * bitsPerSecond / rate + padding) * 4;
+    const uint64_t samplesPerEighth = layer == LayerIII && version != Mpeg1 ? 72 : 144;
+    return samplesPerEighth * bitsPerSecond / rate + padding;
+}
+
+// A header of the same version, layer and sampling rate, with a usable bitrate index.
+bool ContinuesStream(const uint8_t* first, const uint8_t* next) {
+    constexpr uint8_t VersionAndLayer = 0x1E;
+    constexpr uint8_t SamplingRate = 0x0C;
+    const unsigned bitrate = next[2] & 0xF0;
+    return next[0] == 0xFF && (next[1] & 0xE0) == 0xE0 &&
+           (next[1] & VersionAndLayer) == (first[1] & VersionAndLayer) &&
+           (next[2] & SamplingRate) == (first[2] & SamplingRate) && bitrate != 0x00 &&
+           bitrate != 0xF0;
+}
+
+// A candidate in junk before the audio looks like a header by chance; a real first frame is
+// followed by the next one where its length says, or by the end of the file, or by an ID3v1
+// tag that ends the file.
+bool IsConfirmed(InputFile& file, uint64_t position, const uint8_t* header) {
+    const uint64_t frameLength = FrameLength(header);
+    if (frameLength == 0)
+        return false;
+    const uint64_t length = file.GetLength();
+    const uint64_t next = position + frameLength;
+    if (next == length)
+        return true;
+    if (next > length - 4)
+        return false;
+    uint8_t following[4];
+    file.Seek(static_cast<int64_t>(next), InputFile::Origin::Begin);
+    if (file.Read(following, 4) < 4)
+        return false;
+    return ContinuesStream(header, following) ||
+           (next + ID3v1Size == length && std::memcmp(following, "TAG", 3) == 0);
+}
+
 bool EndsInMp3(const std::u16string& name) {
     if (name.size() < 4)
         return false;
@@ -55,7 +108,8 @@ bool EndsInMp3(const std::u16string& name) {
 }
 
 // The first frame header in the 2048 bytes after the ID3v2 tag. Of the candidates there at
-// most ten are looked at; for ".mp3" files those that are not Layer III are passed over.
+// most ten are looked at; for ".mp3" files those that are not Layer III are passed over, and
+// so is every candidate that no second header confirms.
 std::optional<uint64_t> FindFirstFrame(InputFile& file, uint64_t start, bool layerIIIOnly) {
     const uint64_t length = file.GetLength();
     if (length < 4)
@@ -69,7 +123,7 @@ std::optional<uint64_t> FindFirstFrame(InputFile& file, uint64_t start, bool lay
             return std::nullopt;
         if (!IsCandidate(bytes))
             continue;
-        if (!layerIIIOnly || IsLayerIII(bytes[1]))
+        if ((!layerIIIOnly || IsLayerIII(bytes[1])) && IsConfirmed(file, position, bytes))
             return position;
         if (++candidates == MaxCandidates)
             return std::nullopt;

@@ -32,10 +32,22 @@ constexpr uint32_t HybridFlag = 1u << 3;
 constexpr uint32_t JointStereoFlag = 1u << 4;
 constexpr unsigned SampleRateShift = 23;
 
+// Metadata sub-blocks after the block header: an id byte, then the size in 16-bit words in one
+// byte, or in three with the large flag. The odd-size flag means the last byte is padding.
+constexpr uint8_t LargeSubBlock = 0x80;
+constexpr uint8_t OddSizeSubBlock = 0x40;
+constexpr uint8_t SubBlockFunction = 0x3F;
+constexpr uint8_t SampleRateSubBlock = 0x27;
+constexpr unsigned CustomRateIndex = 15;
+// Real blocks carry a handful of sub-blocks before the audio; a damaged one is not walked far.
+constexpr int MaxSubBlocks = 64;
+
 struct BlockHeader {
+    uint32_t blockSize = 0;
     uint16_t version = 0;
     uint32_t totalSamples = 0;
     uint32_t flags = 0;
+    uint32_t sampleRate = 0;
 };
 
 // Case-sensitive, unlike the extension test that chose this parser.
@@ -59,6 +71,38 @@ std::optional<uint64_t> FindStreamInImage(platform::InputFile& file, uint64_t le
     return at;
 }
 
+unsigned SampleRateIndex(uint32_t flags) {
+    return (flags >> SampleRateShift) & 0xF;
+}
+
+// A rate outside the table is stored in a sample-rate sub-block of the block: 3 or 4 bytes,
+// little-endian. 0 when the block has none.
+uint32_t ReadCustomSampleRate(platform::InputFile& file, uint64_t start, uint32_t blockSize) {
+    const uint64_t end = start + 8 + uint64_t{blockSize};
+    uint64_t position = start + BlockHeaderSize;
+    for (int count = 0; count < MaxSubBlocks && position + 2 <= end; ++count) {
+        uint8_t head[4] = {};
+        file.Seek(static_cast<int64_t>(position), platform::InputFile::Origin::Begin);
+        if (file.Read(head, 4) < 2)
+            return 0;
+        const bool large = (head[0] & LargeSubBlock) != 0;
+        const uint64_t words = large ? uint64_t{LoadU32LE(head) >> 8} : head[1];
+        position += large ? 4 : 2;
+        if ((head[0] & SubBlockFunction) == SampleRateSubBlock) {
+            const uint64_t size = words * 2 - ((head[0] & OddSizeSubBlock) != 0 ? 1 : 0);
+            if (size < 3 || size > 4 || position + size > end)
+                return 0;
+            uint8_t rate[4] = {};
+            file.Seek(static_cast<int64_t>(position), platform::InputFile::Origin::Begin);
+            if (file.Read(rate, static_cast<uint32_t>(size)) != size)
+                return 0;
+            return LoadU32LE(rate);
+        }
+        position += words * 2;
+    }
+    return 0;
+}
+
 // A header cut off by the end of the file counts as no header.
 bool ReadBlockHeader(platform::InputFile& file, uint64_t start, BlockHeader& header) {
     uint8_t bytes[BlockHeaderSize] = {};
@@ -66,14 +110,15 @@ bool ReadBlockHeader(platform::InputFile& file, uint64_t start, BlockHeader& hea
     if (file.Read(bytes, BlockHeaderSize) != BlockHeaderSize ||
         std::memcmp(bytes, BlockId.data(), BlockId.size()) != 0)
         return false;
+    header.blockSize = LoadU32LE(bytes + 4);
     header.version = LoadU16LE(bytes + 8);
     header.totalSamples = LoadU32LE(bytes + 12);
     header.flags = LoadU32LE(bytes + 24);
+    const unsigned index = SampleRateIndex(header.flags);
+    header.sampleRate = index == CustomRateIndex
+                            ? ReadCustomSampleRate(file, start, header.blockSize)
+                            : SampleRates[index];
     return true;
-}
-
-uint32_t SampleRate(uint32_t flags) {
-    return SampleRates[(flags >> SampleRateShift) & 0xF];
 }
 
 std::u16string ChannelsText(uint32_t flags) {
@@ -88,12 +133,11 @@ std::u16string SampleFormatText(uint32_t flags) {
                       flags & HybridFlag ? "hybrid" : "lossless");
 }
 
-// Length and bitrate stay empty when the header gives no rate or no known sample count.
+// Length and bitrate stay empty when the stream's sample count is unknown.
 void WriteTiming(AnalysisRecord& record, const BlockHeader& header, uint64_t fileLength) {
-    const uint32_t rate = SampleRate(header.flags);
-    if (rate == 0 || header.totalSamples == UnknownTotalSamples)
+    if (header.totalSamples == UnknownTotalSamples)
         return;
-    const double seconds = static_cast<double>(header.totalSamples) / rate;
+    const double seconds = static_cast<double>(header.totalSamples) / header.sampleRate;
     record.Length = FormatLength(seconds);
     record.Bitrate = FormatWholeFileBitrate(fileLength, seconds);
 }
@@ -103,7 +147,7 @@ void WriteStreamFields(AnalysisRecord& record, const char* codec, const BlockHea
     record.Codec = FormatText("%s ver %d.%02d", codec, header.version >> 8, header.version & 0xFF);
     record.Channels = ChannelsText(header.flags);
     record.AdditionalInfo = SampleFormatText(header.flags);
-    record.SamplingRate = FormatText("%u Hz", SampleRate(header.flags));
+    record.SamplingRate = FormatText("%u Hz", header.sampleRate);
     WriteTiming(record, header, fileLength);
 }
 
@@ -131,7 +175,9 @@ int ParseWavPack(AnalysisRecord& record, platform::InputFile& file, std::u16stri
     }
 
     BlockHeader header;
-    if (length < BlockHeaderSize || !ReadBlockHeader(file, streamStart, header))
+    // A header whose rate is 0 or beyond any real stream is damaged.
+    if (length < BlockHeaderSize || !ReadBlockHeader(file, streamStart, header) ||
+        !IsPossibleSampleRate(header.sampleRate))
         return ReportNonValid(record, fileName, NonValidWavPack);
 
     WriteStreamFields(record, codec, header, length);

@@ -32,6 +32,14 @@ std::u16string FormatLength(double seconds);
 int ReportNonValid(AnalysisRecord& record, const std::u16string& fileName, const char* format,
                    bool topmost = false);
 
+// Header values no real stream can hold: a file claiming them is damaged, not unusual.
+constexpr uint32_t MaxSampleRate = 1536000;
+constexpr uint32_t MaxChannels = 32;
+inline bool IsPossibleSampleRate(uint32_t hz) { return hz != 0 && hz <= MaxSampleRate; }
+inline bool IsPossibleChannelCount(uint32_t channels) {
+    return channels != 0 && channels <= MaxChannels;
+}
+
 // printf into wide text; the format and the arguments are ASCII or UTF-8.
 std::u16string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -103,6 +103,14 @@ int RunCommand(const std::string& command, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool PeerSamplesPresent() {
+    return std::filesystem::is_directory(SONO_PEER_SAMPLES);
+}
+
+std::string PeerSamplesMissing() {
+    return "peer samples missing: no folder " SONO_PEER_SAMPLES;
+}
+
 std::string U8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
 
 } // namespace testsupport

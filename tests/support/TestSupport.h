@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+// Ends the test as skipped, with one line naming the folder, when the peer samples are missing.
+#define SKIP_WITHOUT_PEER_SAMPLES()                                                                \
+    if (!testsupport::PeerSamplesPresent())                                                        \
+    GTEST_SKIP() << testsupport::PeerSamplesMissing()
+
 namespace testsupport {
 
 using Bytes = std::vector<uint8_t>;
@@ -66,6 +71,11 @@ void PutBE(Bytes& out, uint64_t value, int bytes);
 void PutText(Bytes& out, const std::string& text);
 // Runs a command through the shell and returns its exit status and standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// The peer tag library's sample files live outside the repository (../shared beside it); CI
+// has them, a fresh clone may not.
+bool PeerSamplesPresent();
+std::string PeerSamplesMissing();
 std::string U8(const std::u16string& text);
 
 } // namespace testsupport

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 using namespace platform;
 using viewer::ComponentRegistration;
@@ -86,25 +88,97 @@ TEST_F(ComponentRegistrationTest, FailuresAreShownAndTheStartGoesOn) {
     EXPECT_FALSE(unwritable.RegisteredAtStart());
 }
 
-TEST_F(ComponentRegistrationTest, CreationRegistersAgainWhenAnotherProcessRemovedTheClass) {
-    // Another viewer registered the control and is still running when this one starts.
+// Another viewer that registered the control ends and removes the registration after this one
+// found it; or the registration names a library that is gone. The control still comes from the
+// library beside the program, and this process registers nothing it would later remove.
+TEST_F(ComponentRegistrationTest, CreationSucceedsWhateverBecameOfTheRegistration) {
     Dispcall("--register '" + BinFolder + "libSonoprobeCtrl.so'");
     ComponentRegistration registration(BinFolder);
     registration.CheckRegistration();
     ASSERT_FALSE(registration.RegisteredAtStart());
-    // Then it ends and removes the registration, before this one creates its control.
-    Dispcall("--unregister '" + BinFolder + "libSonoprobeCtrl.so'");
-    ComPtr<IDispatch> direct;
-    ASSERT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(control::CLSID_SonoprobeCtrl, nullptr,
-                                                    IID_IDispatch, direct.ReceiveVoid()));
+    for (const char* change : {"removed", "library gone"}) {
+        SCOPED_TRACE(change);
+        if (std::string(change) == "removed")
+            Dispcall("--unregister '" + BinFolder + "libSonoprobeCtrl.so'");
+        else
+            Registry::SetValue(Hive::ClassesRoot,
+                               ClassKey(control::CLSID_SonoprobeCtrl) + u"\\InprocServer32", u"",
+                               std::u16string(u"/nonexistent/libSonoprobeCtrl.so"));
+        ComPtr<IDispatch> direct;
+        ASSERT_TRUE(FAILED(CoCreateInstance(control::CLSID_SonoprobeCtrl, nullptr, IID_IDispatch,
+                                            direct.ReceiveVoid())));
 
-    ComPtr<IDispatch> control;
-    ASSERT_EQ(S_OK, registration.CreateControl(control));
-    EXPECT_TRUE(registration.RegisteredAtStart()) << "this process registered it now";
-    viewer::CSonoprobeCtrl binding(control);
-    binding.SetFilePath(platform::Utf8ToUtf16(Samples + "tone.ac3"));
-    EXPECT_EQ(u"tone.ac3", binding.GetFileName());
-    registration.UnregisterAtExit();
+        ComPtr<IDispatch> control;
+        ASSERT_EQ(S_OK, registration.CreateControl(control));
+        viewer::CSonoprobeCtrl binding(control);
+        binding.SetFilePath(platform::Utf8ToUtf16(Samples + "tone.ac3"));
+        EXPECT_EQ(u"tone.ac3", binding.GetFileName());
+        EXPECT_FALSE(registration.RegisteredAtStart());
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A run removes at exit only the registration it wrote: not one that the user, or another run,
+// made after it.
+TEST_F(ComponentRegistrationTest, RegistrationMadeAgainMeanwhileIsKept) {
+    ComponentRegistration first(BinFolder);
+    first.CheckRegistration();
+    ASSERT_TRUE(first.RegisteredAtStart());
+    Dispcall("--register '" + BinFolder + "libSonoprobeCtrl.so'");
+    first.UnregisterAtExit();
+    EXPECT_TRUE(ComponentRegistration::IsControlRegistered()) << "the user's registration";
+
+    Dispcall("--unregister '" + BinFolder + "libSonoprobeCtrl.so'");
+    ComponentRegistration earlier(BinFolder);
+    earlier.CheckRegistration();
+    ASSERT_TRUE(earlier.RegisteredAtStart());
+    Dispcall("--unregister '" + BinFolder + "libSonoprobeCtrl.so'");
+    ComponentRegistration later(BinFolder);
+    later.CheckRegistration();
+    ASSERT_TRUE(later.RegisteredAtStart());
+    earlier.UnregisterAtExit();
+    EXPECT_TRUE(ComponentRegistration::IsControlRegistered()) << "the later run's registration";
+    later.UnregisterAtExit();
     EXPECT_FALSE(ClassKeyExists());
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Viewers started at once from an unregistered start, while the registration is removed and
+// made again beside them: every run creates its control and reports.
+TEST_F(ComponentRegistrationTest, ConcurrentRunsAllReportWhileTheRegistrationChanges) {
+    const std::string library = " '" + BinFolder + "libSonoprobeCtrl.so' >/dev/null 2>&1";
+    std::atomic<bool> running{true};
+    std::thread user([&] {
+        for (int i = 0; running.load(); ++i)
+            testsupport::RunCommand("'" + BinFolder + "dispcall' " +
+                                    (i % 2 == 0 ? "--register" : "--unregister") + library);
+    });
+    constexpr int Rounds = 3;
+    constexpr int RunsAtOnce = 8;
+    testsupport::TempDir out;
+    std::string script;
+    for (int round = 0; round < Rounds; ++round) {
+        for (int run = 0; run < RunsAtOnce; ++run) {
+            const std::string name = out.path() + "/" + std::to_string(round * RunsAtOnce + run);
+            script += "('" + BinFolder + "Sonoprobe' -a '" + Samples + "tone.ac3' >'" + name +
+                      ".out' 2>'" + name + ".err'; echo $? >'" + name + ".rc') & ";
+        }
+        script += "wait; ";
+    }
+    testsupport::RunCommand(script);
+    running = false;
+    user.join();
+
+    for (int run = 0; run < Rounds * RunsAtOnce; ++run) {
+        SCOPED_TRACE(run);
+        const std::string name = out.path() + "/" + std::to_string(run);
+        auto text = [](const std::string& path) {
+            testsupport::Bytes bytes = testsupport::ReadFileBytes(path);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        EXPECT_EQ("0\n", text(name + ".rc"));
+        EXPECT_NE(std::string::npos, text(name + ".out").find("File      : tone.ac3"));
+        EXPECT_NE(std::string::npos, text(name + ".out").find("AC3 Dolby Digital"));
+        EXPECT_EQ("", text(name + ".err"));
+    }
 }

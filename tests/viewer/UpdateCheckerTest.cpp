@@ -1,4 +1,5 @@
 #include "viewer/update/UpdateChecker.h"
+#include "viewer/update/UpdateRequest.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
@@ -10,6 +11,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <fstream>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -294,6 +297,112 @@ TEST_F(UpdateCheckTest, HttpsAddressIsSpokenWithTls) {
     ASSERT_EQ(1u, boxes.size()) << Describe(boxes);
     EXPECT_EQ(U8(InfoError), U8(boxes[0].caption));
     EXPECT_EQ(0, server_.Hits("/equal.inf"));
+}
+
+// openssl's test server on the loopback address, with a certificate made for it that the check
+// trusts: each file of the site is a raw response ("-HTTP").
+class TlsTestServer {
+  public:
+    explicit TlsTestServer(const std::map<std::string, std::string>& site) {
+        for (const auto& [name, response] : site)
+            std::ofstream(dir_.path() + "/" + name, std::ios::binary) << response;
+        const std::string certificate = dir_.path() + "/certificate.pem";
+        const std::string key = dir_.path() + "/key.pem";
+        made_ = testsupport::RunCommand(
+                    "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                    "-days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                    key + "' -out '" + certificate + "' 2>/dev/null") == 0;
+        if (!made_)
+            return;
+        port_ = ClosedPort();
+        const std::string accept = "127.0.0.1:" + std::to_string(port_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir_.path().c_str()) != 0)
+                _exit(127);
+            execlp("openssl", "openssl", "s_server", "-quiet", "-HTTP", "-accept", accept.c_str(),
+                   "-cert", certificate.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        viewer::UpdateRequest::TrustAlsoForTests(certificate);
+        made_ = WaitUntilListening();
+    }
+    ~TlsTestServer() {
+        viewer::UpdateRequest::TrustAlsoForTests("");
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Running() const { return made_; }
+    std::string Url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    bool WaitUntilListening() const {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(port_));
+            const bool connected =
+                connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            close(s);
+            if (connected)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    testsupport::TempDir dir_;
+    bool made_ = false;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+// A redirect may move within https, never out of it: neither the version nor the installer is
+// taken from an address without TLS, and the plain server is never asked.
+TEST_F(UpdateCheckTest, RedirectThatLeavesHttpsIsRefused) {
+    const std::string plainInfo = server_.Url("/plain.inf");
+    const std::string plainSetup = server_.Url("/SonoprobeSetup.exe");
+    server_.Serve("/plain.inf", UpdateTestServer::Response(200, "1.0.4"));
+    server_.Serve("/SonoprobeSetup.exe", UpdateTestServer::Response(200, "#!/bin/sh\n"));
+    auto redirect = [](const std::string& location) {
+        return "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+    };
+    TlsTestServer tls({{"moved.inf", redirect("/equal.inf")},
+                       {"equal.inf", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n1.0.3"},
+                       {"newer.inf", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n1.0.4"},
+                       {"down.inf", redirect(plainInfo)},
+                       {"down.exe", redirect(plainSetup)}});
+    if (!tls.Running())
+        GTEST_SKIP() << "openssl cannot run a TLS test server here";
+
+    SetAddresses(tls.Url("/moved.inf"));
+    std::vector<Box> boxes = RunCheck(true);
+    ASSERT_EQ(1u, boxes.size()) << Describe(boxes);
+    EXPECT_EQ(U8(LastVersion), U8(boxes[0].text)) << "TLS with verification, within https";
+
+    SetAddresses(tls.Url("/down.inf"));
+    boxes = RunCheck(true);
+    ASSERT_EQ(1u, boxes.size()) << Describe(boxes);
+    EXPECT_EQ(U8(InfoError), U8(boxes[0].caption));
+    EXPECT_EQ("Error: Site redirects from https to an insecure address <" + plainInfo + ">!",
+              U8(boxes[0].text));
+
+    SetAddresses(tls.Url("/newer.inf"), tls.Url("/down.exe"));
+    boxes = RunCheck(true, platform::IDYES);
+    ASSERT_EQ(2u, boxes.size()) << Describe(boxes);
+    EXPECT_EQ(U8(Question), U8(boxes[0].text));
+    EXPECT_EQ(U8(SetupError), U8(boxes[1].caption));
+    EXPECT_EQ("Error: Site redirects from https to an insecure address <" + plainSetup + ">!",
+              U8(boxes[1].text));
+    EXPECT_FALSE(window_.closed);
+    EXPECT_EQ(0, server_.Hits("/plain.inf"));
+    EXPECT_EQ(0, server_.Hits("/SonoprobeSetup.exe"));
 }
 
 TEST_F(UpdateCheckTest, ManualCheckRefusedWhileAutomaticRuns) {

@@ -65,8 +65,13 @@ UpdateResult UpdateFetcher::Fetch(const std::u16string& address) {
         }
         if (!response.location || response.location->empty() || redirects == MaxRedirects)
             return Failure("Error: Site redirects with no new location");
+        const bool wasHttps = url.IsHttps();
         if (!url.Set(*response.location))
             return Failure("URL <" + *response.location + "> is not valid!");
+        // What arrives without TLS could be anyone's, and an installer gets started.
+        if (wasHttps && !url.IsHttps())
+            return Failure("Error: Site redirects from https to an insecure address <" +
+                           url.Text() + ">!");
         current = url.Text();
     }
 }

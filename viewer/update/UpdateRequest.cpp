@@ -42,6 +42,11 @@ std::string Trim(const std::string& text) {
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
+std::string& TestCertificateFile() {
+    static std::string file;
+    return file;
+}
+
 } // namespace
 
 UpdateResponse UpdateRequest::Get(const std::string& url, const std::string& referer,
@@ -60,6 +65,8 @@ UpdateResponse UpdateRequest::Get(const std::string& url, const std::string& ref
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!TestCertificateFile().empty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, TestCertificateFile().c_str());
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Sonoprobe");
     curl_easy_setopt(h, CURLOPT_REFERER, referer.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -92,6 +99,10 @@ UpdateResponse UpdateRequest::Get(const std::string& url, const std::string& ref
     if (code != CURLE_OK && !stoppedBySink_)
         response.transferError = errors[0] ? errors : curl_easy_strerror(code);
     return response;
+}
+
+void UpdateRequest::TrustAlsoForTests(std::string certificateFile) {
+    TestCertificateFile() = std::move(certificateFile);
 }
 
 std::optional<std::string> UpdateRequest::HeaderValue(const std::vector<std::string>& lines,

@@ -36,6 +36,11 @@ class UpdateRequest {
 
     UpdateResponse Get(const std::string& url, const std::string& referer, UpdateBodySink& sink);
 
+    // Test seam: the certificates of this file are trusted instead of the system's, so that
+    // tests can speak TLS with a server of their own on the loopback address. Empty: the
+    // system's.
+    static void TrustAlsoForTests(std::string certificateFile);
+
     // Header values of the last response block, names compared without case.
     static std::optional<std::string> HeaderValue(const std::vector<std::string>& lines,
                                                   const std::string& name);

@@ -41,6 +41,10 @@ std::string UpdateUrl::Host() const {
     return Part(CURLUPART_HOST);
 }
 
+bool UpdateUrl::IsHttps() const {
+    return Part(CURLUPART_SCHEME) == "https";
+}
+
 std::string UpdateUrl::ObjectPath() const {
     std::string query = Part(CURLUPART_QUERY);
     return Part(CURLUPART_PATH) + (query.empty() ? "" : "?" + query);

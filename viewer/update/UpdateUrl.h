@@ -20,6 +20,7 @@ class UpdateUrl {
 
     std::string Text() const;
     std::string Host() const;
+    bool IsHttps() const;
     // The path with the query, as the server is asked for it.
     std::string ObjectPath() const;
 

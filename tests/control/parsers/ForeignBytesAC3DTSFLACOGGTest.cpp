@@ -37,6 +37,7 @@ void ExpectHandled(const control::AnalysisRecord& record, const Format& format) 
 }
 
 TEST(ForeignBytes, EverySampleFileUnderEachEnding) {
+    SKIP_WITHOUT_PEER_SAMPLES();
     testsupport::TempDir dir;
     testsupport::MessageBoxCapture boxes;
     size_t files = 0;

@@ -87,6 +87,7 @@ namespace {
 // ID3v2 tag. Files whose tag claims more bytes than they hold are non-valid but keep the texts
 // read up to their end.
 TEST_F(MP3RealFilesTest, PeerSamplesAsTheirBytesSay) {
+    SKIP_WITHOUT_PEER_SAMPLES();
     struct Case {
         const char* file;
         int result;
@@ -125,8 +126,9 @@ TEST_F(MP3RealFilesTest, PeerSamplesAsTheirBytesSay) {
         // Frames behind an extended header; the tag claims more than the 159 bytes.
         {"extended-header.mp3", 1, "", "", "", "", "", "Druids", "Excelsis", "Vo Chrieger U Drache",
          "Folk/Power Metal", "", "03"},
-        {"garbage.mp3", 0, "MPA-2 Layer III", "24000 Hz", "2 channels", "144 kbps", "00:00:00.455",
-         "", "", "", "", "", ""},
+        // Header-like bytes in the junk at 297 are followed by no second header; the real frames
+        // (MPEG-1, 44,100 Hz) begin at 2255, beyond the search window.
+        {"garbage.mp3", 1, "", "", "", "", "", "", "", "", "", "", ""},
         {"id3v22-tda.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "32 kbps",
          "00:00:00.898", "", "", "", "", "", ""},
         // Layer I look-alikes are passed over on the way to the first Layer III header.

@@ -239,6 +239,100 @@ TEST_F(ParseAC3Test, HeaderFieldsGiveTheirTexts) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// The syncinfo and the start of the bit stream information of an E-AC-3 frame. Its bit stream
+// id sits where AC-3 has it.
+struct Eac3Header {
+    unsigned streamType = 0;
+    unsigned frameWords = 384; // frame size in 16-bit words
+    unsigned fscod = 0;
+    unsigned blocksOrRate = 3; // numblkscod, or fscod2 when fscod is 3
+    unsigned acmod = 7;
+    unsigned lfeon = 1;
+    unsigned bsid = 16;
+};
+
+Bytes BuildEac3(const Eac3Header& h) {
+    BitWriter bits;
+    bits.Put(0x0B77, 16);
+    bits.Put(h.streamType, 2);
+    bits.Put(0, 3); // substreamid
+    bits.Put(h.frameWords - 1, 11);
+    bits.Put(h.fscod, 2);
+    bits.Put(h.blocksOrRate, 2);
+    bits.Put(h.acmod, 3);
+    bits.Put(h.lfeon, 1);
+    bits.Put(h.bsid, 5);
+    bits.Put(0x7FF, 11); // dialnorm, compre and more: all ones
+    Bytes out = bits.bytes();
+    out.resize(64, 0xFF);
+    return out;
+}
+
+// Bit stream ids 11 to 16: rate from fscod (or the reduced rates of fscod2), bitrate from the
+// frame size and the blocks per frame, the AC-3 layout texts. The file counts as audio.
+TEST_F(ParseAC3Test, EnhancedStreamsReadWithTheirOwnSyntax) {
+    struct Case {
+        const char* what;
+        Eac3Header header;
+        const char* rate;
+        const char* bitrate;
+        const char* channels;
+        const char* length; // of 240,000 bytes
+    } cases[] = {
+        {"5.1, 48 kHz, six blocks", {}, "48 kHz", "192 kbps", "3/2 (L,C,R,l,r) + LFE ch",
+         "00:00:10.000"},
+        {"stereo, 44.1 kHz, one block",
+         {.frameWords = 35, .fscod = 1, .blocksOrRate = 0, .acmod = 2, .lfeon = 0},
+         "44.1 kHz", "96 kbps", "2/0 (L,R) ch", "00:00:19.903"},
+        {"32 kHz, three blocks", {.frameWords = 96, .fscod = 2, .blocksOrRate = 2, .acmod = 6},
+         "32 kHz", "64 kbps", "2/2 (L,R,l,r) + LFE ch", "00:00:30.000"},
+        {"24 kHz", {.fscod = 3, .blocksOrRate = 0}, "24 kHz", "96 kbps",
+         "3/2 (L,C,R,l,r) + LFE ch", "00:00:20.000"},
+        {"22.05 kHz, bit stream id 11", {.fscod = 3, .blocksOrRate = 1, .bsid = 11}, "22.05 kHz",
+         "88 kbps", "3/2 (L,C,R,l,r) + LFE ch", "00:00:21.769"},
+        {"16 kHz mono, dependent stream",
+         {.streamType = 1, .fscod = 3, .blocksOrRate = 2, .acmod = 1, .lfeon = 0}, "16 kHz",
+         "64 kbps", "1/0 (C) ch", "00:00:30.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto record = Analyse(WriteSized("e.ac3", BuildEac3(c.header), 240000));
+        EXPECT_EQ(0, record.Result) << U8(record.LastError);
+        EXPECT_EQ("E-AC3 Dolby Digital Plus", U8(record.Codec));
+        EXPECT_EQ(c.rate, U8(record.SamplingRate));
+        EXPECT_EQ(c.bitrate, U8(record.Bitrate));
+        EXPECT_EQ(c.channels, U8(record.Channels));
+        EXPECT_EQ(c.length, U8(record.Length));
+        EXPECT_EQ("", U8(record.AdditionalInfo));
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Neither syntax describes these: non-valid, never figures read from the wrong places.
+TEST_F(ParseAC3Test, StreamsOfNeitherSyntaxAreNonValid) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"reserved reduced rate", BuildEac3({.fscod = 3, .blocksOrRate = 3})},
+        {"reserved stream type", BuildEac3({.streamType = 3})},
+        {"bit stream id 17", BuildEac3({.bsid = 17})},
+        {"bit stream id 31", BuildEac3({.bsid = 31})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::MessageBoxCapture capture;
+        auto record = Analyse(WriteSized("bad.ac3", c.bytes, 240000));
+        EXPECT_EQ(1, record.Result);
+        EXPECT_EQ("bad.ac3 is non-valid AC3 file!", U8(record.LastError));
+        EXPECT_EQ("AC3 Dolby Digital", U8(record.Codec));
+        for (const std::u16string* field : {&record.SamplingRate, &record.Bitrate,
+                                            &record.Channels, &record.Length})
+            EXPECT_EQ("", U8(*field));
+        EXPECT_EQ(1u, capture.shown().size());
+    }
+}
+
 TEST_F(ParseAC3Test, SyncWordOnlyAtTheStartOfALongEnoughFile) {
     Bytes frame = BuildAc3({});
     Bytes behindRiff = frame;
@@ -290,17 +384,22 @@ std::vector<std::string> TabFields(const std::string& line) {
 // Files made by ffmpeg's encoder (tests/fixtures/ac3/make_fixtures.sh) against what ffprobe
 // read from them when they were made: sampling rate, channel layout and bitrate.
 TEST(ParseAC3Encoder, RealFilesShowWhatFfprobeReads) {
+    const char* ac3 = "AC3 Dolby Digital";
+    const char* eac3 = "E-AC3 Dolby Digital Plus";
     struct Row {
         const char* file;
+        const char* codec;
         const char* layout; // as ffprobe names it
         const char* channels;
         const char* info; // from the encoder options
     } rows[] = {
-        {"mono-32000-small-room.ac3", "mono", "1/0 (C) ch", "Small room, flat monitor"},
-        {"stereo-48000-surround.ac3", "stereo", "2/0 (L,R) Surround Encoded ch", ""},
-        {"quad-48000.ac3", "quad(side)", "2/2 (L,R,l,r) ch", "Surround mix level -6.0 dB"},
-        {"5.1-44100-center.ac3", "5.1(side)", "3/2 (L,C,R,l,r) + LFE ch",
+        {"mono-32000-small-room.ac3", ac3, "mono", "1/0 (C) ch", "Small room, flat monitor"},
+        {"stereo-48000-surround.ac3", ac3, "stereo", "2/0 (L,R) Surround Encoded ch", ""},
+        {"quad-48000.ac3", ac3, "quad(side)", "2/2 (L,R,l,r) ch", "Surround mix level -6.0 dB"},
+        {"5.1-44100-center.ac3", ac3, "5.1(side)", "3/2 (L,C,R,l,r) + LFE ch",
          "Center mix level -4.5 dB"},
+        {"eac3-5.1-48000.ac3", eac3, "5.1(side)", "3/2 (L,C,R,l,r) + LFE ch", ""},
+        {"eac3-stereo-44100.ac3", eac3, "stereo", "2/0 (L,R) ch", ""},
     };
     const std::string folder = SONO_SOURCE_DIR "/tests/fixtures/ac3/";
     std::ifstream probe(folder + "ffprobe.tsv");
@@ -320,6 +419,7 @@ TEST(ParseAC3Encoder, RealFilesShowWhatFfprobeReads) {
 
         auto record = Analyse(folder + f[0]);
         EXPECT_EQ(0, record.Result);
+        EXPECT_EQ(row->codec, U8(record.Codec));
         EXPECT_EQ(rate, U8(record.SamplingRate));
         EXPECT_EQ(std::to_string(std::stoi(f[4]) / 1000) + " kbps", U8(record.Bitrate));
         EXPECT_EQ(row->channels, U8(record.Channels));

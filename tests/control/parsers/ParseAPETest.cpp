@@ -194,23 +194,23 @@ TEST_F(ParseAPETest, BlockCountsAndRatesDoNotWrap) {
     ApeHeader fast;
     fast.totalFrames = 1;
     fast.finalFrameBlocks = 1;
-    fast.sampleRate = 0x80000000u;
+    fast.sampleRate = 1536000;
     std::string path = dir.Write("fast.ape", NewLayout(fast));
     ASSERT_EQ(0, truncate(path.c_str(), off_t{1} << 32));
     auto rate = Analyse(path);
     EXPECT_EQ(0, rate.Result);
-    EXPECT_EQ("2147483648 Hz", U8(rate.SamplingRate));
+    EXPECT_EQ("1536000 Hz", U8(rate.SamplingRate));
     EXPECT_EQ("00:00:00.000", U8(rate.Length));
-    EXPECT_EQ("73786976294838208 kbps", U8(rate.Bitrate));
+    EXPECT_EQ("52776558133 kbps", U8(rate.Bitrate));
 
     ApeHeader largest;
     largest.totalFrames = 0xFFFFFFFF;
     largest.blocksPerFrame = 0xFFFFFFFF;
     largest.finalFrameBlocks = 0xFFFFFFFF;
-    largest.sampleRate = 0xFFFFFFFF;
+    largest.sampleRate = 1536000;
     auto extreme = Analyse(dir.Write("largest.ape", NewLayout(largest)));
     EXPECT_EQ(0, extreme.Result);
-    EXPECT_EQ("1193046:28:15.000", U8(extreme.Length));
+    EXPECT_EQ("2147483647:00:00.000", U8(extreme.Length)); // as long as a Length can be
 }
 
 struct NonValidCase {
@@ -257,6 +257,13 @@ TEST_F(ParseAPETest, NonValidFilesAreReported) {
         {"no channels", OldLayout(with([](ApeHeader& h) {
              h.version = 3960;
              h.channels = 0;
+         })),
+         u"Monkey\u2019s Audio ver 3.96"},
+        {"a rate beyond any stream", NewLayout(with([](ApeHeader& h) { h.sampleRate = 1536001; })),
+         u"Monkey\u2019s Audio ver 3.99"},
+        {"more channels than any stream", OldLayout(with([](ApeHeader& h) {
+             h.version = 3960;
+             h.channels = 33;
          })),
          u"Monkey\u2019s Audio ver 3.96"},
         {"no bits per sample", NewLayout(with([](ApeHeader& h) {
@@ -325,12 +332,12 @@ struct PeerRow {
 };
 
 // Expected texts worked out from each file's bytes. longloop.ape holds garbage in its header
-// fields, which are shown as they stand; zerodiv.ape gives a sample rate of 0; the ID3v2 tag of
+// fields (2,734,688,001 Hz, 50,688 channels), which make it non-valid; zerodiv.ape gives a
+// sample rate of 0; the ID3v2 tag of
 // mac-399-id3v2.ape hides the identifier, which must open the file.
 TEST(ParseAPEPeerSamples, EveryFileIsAnalysedAsItsBytesSay) {
     const std::string folder = SONO_PEER_SAMPLES "/";
-    if (!std::filesystem::exists(folder + "mac-399.ape"))
-        GTEST_SKIP() << "peer samples not present";
+    SKIP_WITHOUT_PEER_SAMPLES();
     const PeerRow rows[] = {
         {"mac-399.ape", 0, "3.99", "16 bit/sample (high compression)", "00:00:03.550", "44100 Hz",
          "2 channels", "192 kbps"},
@@ -340,8 +347,7 @@ TEST(ParseAPEPeerSamples, EveryFileIsAnalysedAsItsBytesSay) {
          "2 channels", "0 kbps"},
         {"mac-390-hdr.ape", 0, "3.90", "16 bit/sample (extra-high compression)", "00:00:15.630",
          "44100 Hz", "2 channels", "0 kbps"},
-        {"longloop.ape", 0, "3.99", "1248 bit/sample ( compression)", "507116:55:15.578",
-         "2734688001 Hz", "50688 channels", "0 kbps"},
+        {"longloop.ape", 1, "3.99", "", "", "", "", ""},
         {"zerodiv.ape", 1, "0.15", "", "", "", "", ""},
         {"mac-399-id3v2.ape", 1, nullptr, "", "", "", "", ""},
     };
@@ -382,6 +388,7 @@ void ExpectHandled(const control::AnalysisRecord& record) {
 }
 
 TEST(ParseAPEForeignBytes, EverySampleFileAsMonkeysAudio) {
+    SKIP_WITHOUT_PEER_SAMPLES();
     testsupport::TempDir dir;
     testsupport::MessageBoxCapture boxes;
     for (const auto& entry : std::filesystem::directory_iterator(SONO_PEER_SAMPLES)) {

@@ -265,6 +265,14 @@ TEST_F(ParseFLACTest, BlockWalkEndsOnEveryChain) {
     firstPastEnd[5] = firstPastEnd[6] = firstPastEnd[7] = 0xFF;
     Bytes endsInsideHeader = Flac({StreamInfoBlock({}), Block(Padding, false, Bytes(150, 0))});
     endsInsideHeader.resize(4 + 38 + 4 + 150 + 2);
+    // Empty blocks that are not the last, then the comments: the walk looks at a thousand
+    // blocks after STREAMINFO and no more.
+    auto afterEmptyBlocks = [&](int count) {
+        std::vector<Bytes> blocks{StreamInfoBlock({})};
+        blocks.insert(blocks.end(), static_cast<size_t>(count), Block(Padding, false, {}));
+        blocks.push_back(comments);
+        return Flac(blocks);
+    };
     struct Case {
         const char* what;
         Bytes bytes;
@@ -288,6 +296,8 @@ TEST_F(ParseFLACTest, BlockWalkEndsOnEveryChain) {
         {"first block running past the end", firstPastEnd, ""},
         {"file ending inside a block header", endsInsideHeader, ""},
         {"second STREAMINFO", Flac({StreamInfoBlock({}), StreamInfoBlock({}), comments}), ""},
+        {"comments as the thousandth block", afterEmptyBlocks(999), "Found"},
+        {"comments behind a thousand blocks", afterEmptyBlocks(1000), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -471,6 +481,7 @@ TEST_F(ParseFLACTest, OnlyALongEnoughFileWithTheMarkerIsValid) {
 // Files of a peer tag library's test data; the expected texts were worked out from each
 // file's STREAMINFO and metadata blocks.
 TEST_F(ParseFLACTest, PeerSampleFiles) {
+    SKIP_WITHOUT_PEER_SAMPLES();
     struct Case {
         const char* file;
         const char* samplingRate;

@@ -92,7 +92,10 @@ TEST_F(ParseMP3Test, ConstantBitrateFileWithBothTags) {
     ASSERT_EQ(4096u, tag.size());
     const std::string path = WriteSparse(
         "cbr.mp3", 5000000,
-        {{0, tag}, {4096, Mpeg1Frame()}, {5000000 - 128, ID3v1Tag("Ignored", "", "", "", "", 17)}});
+        {{0, tag},
+         {4096, Mpeg1Frame()},
+         {4096 + 417, Mpeg1Frame()},
+         {5000000 - 128, ID3v1Tag("Ignored", "", "", "", "", 17)}});
     const auto r = Analyse(path);
     ExpectStream(r, "MPA-1 Layer III", "44100 Hz", "2 channels", "Joint Stereo", "128 kbps",
                  "00:05:12.237");
@@ -120,7 +123,7 @@ TEST_F(ParseMP3Test, XingFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = Analyse(WriteSparse("xing.mp3", c.length, {{0, c.frame}}));
+        const auto r = Analyse(WriteSparse("xing.mp3", c.length, {{0, c.frame}, {417, Mpeg1Frame()}}));
         ExpectStream(r, "MPA-1 Layer III", "44100 Hz", "2 channels", "Joint Stereo", c.bitrate,
                      c.duration);
     }
@@ -130,6 +133,7 @@ TEST_F(ParseMP3Test, HeaderFieldsAndTables) {
     struct Case {
         const char* name;
         Bytes header;
+        size_t frameLength; // 144 (72 for MPEG-2 Layer III) x bitrate / sampling rate
         const char* codec;
         const char* rate;
         const char* channels;
@@ -138,6 +142,7 @@ TEST_F(ParseMP3Test, HeaderFieldsAndTables) {
     } cases[] = {
         {"MPEG-1, CRC, 320 kbps, 48 kHz, stereo",
          {0xFF, 0xFA, 0xE4, 0x00},
+         960,
          "MPA-1 Layer III",
          "48000 Hz",
          "2 channels",
@@ -145,6 +150,7 @@ TEST_F(ParseMP3Test, HeaderFieldsAndTables) {
          "320 kbps"},
         {"MPEG-1, 32 kHz, dual channel",
          {0xFF, 0xFB, 0x18, 0x80},
+         144,
          "MPA-1 Layer III",
          "32000 Hz",
          "2 channels",
@@ -152,6 +158,7 @@ TEST_F(ParseMP3Test, HeaderFieldsAndTables) {
          "32 kbps"},
         {"MPEG-2 Layer III, 22,050 Hz, mono",
          {0xFF, 0xF3, 0x40, 0xC0},
+         104,
          "MPA-2 Layer III",
          "22050 Hz",
          "1 channels",
@@ -159,6 +166,7 @@ TEST_F(ParseMP3Test, HeaderFieldsAndTables) {
          "32 kbps"},
         {"MPEG-2 Layer III with CRC, 24 kHz",
          {0xFF, 0xF2, 0xE4, 0x40},
+         480,
          "MPA-2 Layer III",
          "24000 Hz",
          "2 channels",
@@ -166,24 +174,18 @@ TEST_F(ParseMP3Test, HeaderFieldsAndTables) {
          "160 kbps"},
         {"MPEG-2 Layer III, 16 kHz",
          {0xFF, 0xF3, 0x18, 0x40},
+         36,
          "MPA-2 Layer III",
          "16000 Hz",
          "2 channels",
          "Joint Stereo",
          "8 kbps"},
-        {"sampling-rate index 3",
-         {0xFF, 0xFB, 0x9C, 0x40},
-         "MPA-1 Layer III",
-         "0 Hz",
-         "2 channels",
-         "Joint Stereo",
-         "128 kbps"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes file = c.header;
-        file.resize(1000, 0);
-        const auto r = AnalyseBytes(file);
+        Bytes frame = c.header;
+        frame.resize(c.frameLength, 0);
+        const auto r = AnalyseBytes(Cat({frame, frame, frame}));
         EXPECT_EQ(0, r.Result) << U8(r.LastError);
         EXPECT_EQ(c.codec, U8(r.Codec));
         EXPECT_EQ(c.rate, U8(r.SamplingRate));
@@ -226,8 +228,13 @@ TEST_F(ParseMP3Test, FrameSearch) {
          Cat({Bytes{0xFF, 0xFB, 0x00, 0x40, 0xFF, 0xFB, 0xF0, 0x40}, Mpeg1Frame()}), true,
          "128 kbps"},
         {"an Info header is ignored", info, true, "128 kbps"},
-        {"frame at the very end", Cat({Bytes(100, 0), Bytes{0xFF, 0xFB, 0x90, 0x40, 0}}), true,
+        {"frame that ends the file", Cat({Bytes(100, 0), Mpeg1Frame()}), true, "128 kbps"},
+        {"header cut off by the end of the file", Cat({Bytes(100, 0), Bytes{0xFF, 0xFB, 0x90, 0x40, 0}}),
+         false},
+        {"frame before an ID3v1 tag", Cat({Mpeg1Frame(), ID3v1Tag("", "", "", "", "", 0)}), true,
          "128 kbps"},
+        {"sampling-rate index 3 gives no frame length",
+         Cat({Mpeg1Frame(0xFB, 0x9C), Mpeg1Frame(0xFB, 0x9C)}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +245,60 @@ TEST_F(ParseMP3Test, FrameSearch) {
         } else {
             ExpectNonValid(r);
         }
+    }
+}
+
+// Header-like bytes in junk before the audio are taken only when a header of the same version,
+// layer and sampling rate follows where their frame would end; otherwise they are skipped like
+// any other passed-over candidate, and count toward the ten.
+TEST_F(ParseMP3Test, FalseSyncInJunkIsSkipped) {
+    const Bytes stream = Cat({Mpeg1Frame(), Mpeg1Frame(), Mpeg1Frame()});
+    // MPEG-2 Layer III, 24,000 Hz, 144 kbps: its frame would be 432 bytes long.
+    const Bytes mpeg2{0xFF, 0xF3, 0xD4, 0x40};
+    auto junk = [](const Bytes& header, size_t length) {
+        Bytes bytes = header;
+        bytes.resize(length, 0x55);
+        return bytes;
+    };
+    auto falseSyncs = [&](int count) {
+        Bytes out;
+        for (int i = 0; i < count; ++i)
+            out = Cat({out, junk(Mpeg1Frame(0xFB, 0x90, 0x40), 100)});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* codec; // nullptr: non-valid
+        const char* rate = "";
+    } cases[] = {
+        {"MPEG-2 look-alike before MPEG-1 audio", Cat({junk(mpeg2, 600), stream}), "MPA-1 Layer III",
+         "44100 Hz"},
+        {"followed by another version", Cat({junk(mpeg2, 432), stream}), "MPA-1 Layer III",
+         "44100 Hz"},
+        // 48,000 Hz: its frame would be 384 bytes long.
+        {"followed by another sampling rate", Cat({junk(Mpeg1Frame(0xFB, 0x94), 384), stream}),
+         "MPA-1 Layer III", "44100 Hz"},
+        {"followed by a bad bitrate", Cat({junk(Mpeg1Frame(), 417), Bytes{0xFF, 0xFB, 0xF0, 0x40}}),
+         nullptr},
+        {"MPEG-2 stream", Cat({junk(mpeg2, 432), junk(mpeg2, 432)}), "MPA-2 Layer III", "24000 Hz"},
+        {"nine false syncs", Cat({falseSyncs(9), stream}), "MPA-1 Layer III", "44100 Hz"},
+        {"ten false syncs", Cat({falseSyncs(10), stream}), nullptr},
+        // MPEG-2.5 is no candidate, and an MPEG-1 look-alike among its frames is no frame.
+        {"MPEG-2.5 stream", Cat({junk({0xFF, 0xE3, 0x40, 0xC0}, 300), junk({0xFF, 0xFB, 0x98, 0x40}, 300),
+                                junk({0xFF, 0xE3, 0x40, 0xC0}, 300)}),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = AnalyseBytes(c.file);
+        if (!c.codec) {
+            ExpectNonValid(r);
+            continue;
+        }
+        EXPECT_EQ(0, r.Result) << U8(r.LastError);
+        EXPECT_EQ(c.codec, U8(r.Codec));
+        EXPECT_EQ(c.rate, U8(r.SamplingRate));
     }
 }
 

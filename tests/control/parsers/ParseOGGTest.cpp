@@ -238,6 +238,7 @@ TEST(ParseOGGEncoder, RealFilesShowWhatFfprobeReads) {
 // each file's Vorbis identification header. The .oga names belong to no parser, so those files
 // are also analysed as copies named .ogg.
 TEST(ParseOGGPeerSamples, EveryFileAnalysed) {
+    SKIP_WITHOUT_PEER_SAMPLES();
     struct Case {
         const char* file;
         int result; // of the bytes under an .ogg name

@@ -178,6 +178,7 @@ namespace {
 
 // Real files from a peer library's test data; expectations read off their header bytes.
 TEST_F(ParseWAVTest, PeerSampleFiles) {
+    SKIP_WITHOUT_PEER_SAMPLES();
     struct Case {
         const char* name;
         int result;

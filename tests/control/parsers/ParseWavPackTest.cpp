@@ -52,6 +52,18 @@ Bytes BuildBlockHeader(const BlockHeader& h) {
     return out;
 }
 
+// Metadata sub-blocks after the header: one the parser passes over, then the sample rate in
+// four bytes (or three, with the odd-size flag and a padding byte).
+Bytes WithSampleRate(const Bytes& header, uint32_t rate, bool oddSize = false) {
+    Bytes out = header;
+    out.insert(out.end(), {0x21, 0x02, 'R', 'I', 'F', 'F'});
+    out.insert(out.end(), {static_cast<uint8_t>(oddSize ? 0x67 : 0x27), 0x02});
+    testsupport::PutLE(out, rate, 4);
+    if (oddSize)
+        out.back() = 0xEE; // padding, not part of the rate
+    return out;
+}
+
 // The bytes placed at an offset of an otherwise zero-filled run of the given size.
 Bytes Placed(const Bytes& bytes, uint64_t offset, uint64_t size) {
     Bytes out(size, 0);
@@ -148,15 +160,6 @@ TEST_F(ParseWavPackTest, HeaderFieldsBecomeTheStreamTexts) {
          "11025 Hz",
          "00:00:01.000",
          "8 kbps"},
-        {"rate index 15: the header gives no rate",
-         {"wvpk", 0x410, 3675, Bits16 | RateIndex(15)},
-         1000,
-         "WavPack ver 4.16",
-         "2 ch (true stereo)",
-         "16 bit/sample (lossless mode)",
-         "0 Hz",
-         "",
-         ""},
         {"no samples: zero length, no bitrate",
          {"wvpk", 0x410, 0, Bits16 | Rate44100},
          1000,
@@ -209,15 +212,32 @@ TEST_F(ParseWavPackTest, HeaderFieldsBecomeTheStreamTexts) {
 }
 
 TEST_F(ParseWavPackTest, EverySampleRateIndexGivesItsRate) {
-    const char* rates[16] = {"6000",  "8000",  "9600",   "11025", "12000", "16000",
-                             "22050", "24000", "32000",  "44100", "48000", "64000",
-                             "88200", "96000", "192000", "0"};
-    for (uint32_t index = 0; index < 16; ++index) {
+    const char* rates[15] = {"6000",  "8000",  "9600",  "11025", "12000",
+                             "16000", "22050", "24000", "32000", "44100",
+                             "48000", "64000", "88200", "96000", "192000"};
+    for (uint32_t index = 0; index < 15; ++index) {
         SCOPED_TRACE(index);
         BlockHeader header;
         header.flags = Bits16 | RateIndex(index);
         auto record = Analyse(dir.Write("rate.wv", BuildBlockHeader(header)));
         EXPECT_EQ(std::string(rates[index]) + " Hz", U8(record.SamplingRate));
+    }
+}
+
+// Index 15: the rate is in a sub-block of the block, any rate a stream can have.
+TEST_F(ParseWavPackTest, RateOutsideTheTableComesFromItsSubBlock) {
+    BlockHeader header;
+    header.totalSamples = 3000;
+    header.flags = Bits16 | RateIndex(15);
+    for (bool oddSize : {false, true}) {
+        SCOPED_TRACE(oddSize);
+        auto record = Analyse(WriteSparse(
+            "custom.wv", WithSampleRate(BuildBlockHeader(header), 1000, oddSize),
+            375000));
+        EXPECT_EQ(0, record.Result) << U8(record.LastError);
+        EXPECT_EQ("1000 Hz", U8(record.SamplingRate));
+        EXPECT_EQ("00:00:03.000", U8(record.Length));
+        EXPECT_EQ("1000 kbps", U8(record.Bitrate));
     }
 }
 
@@ -256,6 +276,14 @@ TEST_F(ParseWavPackTest, NonValidFilesAreReportedWithTheirCodec) {
          "ISO with WavPack"},
         {"tail.iso.wv", Placed(header, 97, 100), "tail.iso.wv: Wavepack file into ISO not found!",
          "ISO with WavPack"},
+        // Index 15 without a rate sub-block, or with a rate no stream has.
+        {"norate.wv", BuildBlockHeader({"wvpk", 0x410, 3675, Bits16 | RateIndex(15)}),
+         "norate.wv is non-valid WavPack file!", "WavPack"},
+        {"zero.wv", WithSampleRate(BuildBlockHeader({"wvpk", 0x410, 3675, Bits16 | RateIndex(15)}), 0),
+         "zero.wv is non-valid WavPack file!", "WavPack"},
+        {"fast.wv",
+         WithSampleRate(BuildBlockHeader({"wvpk", 0x410, 3675, Bits16 | RateIndex(15)}), 1536001),
+         "fast.wv is non-valid WavPack file!", "WavPack"},
     };
     for (const NonValidCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,8 +467,7 @@ struct PeerRow {
 // first block, which holds one channel.
 TEST(ParseWavPackPeerSamples, EveryFileIsAnalysedAsItsBytesSay) {
     const std::string folder = SONO_PEER_SAMPLES "/";
-    if (!std::filesystem::exists(folder + "click.wv"))
-        GTEST_SKIP() << "peer samples not present";
+    SKIP_WITHOUT_PEER_SAMPLES();
     const PeerRow rows[] = {
         {"click.wv", "WavPack ver 4.06", "2 ch (joint stereo)", "16 bit/sample (lossless mode)",
          "44100 Hz", "00:00:00.078", "324 kbps", "", ""},
@@ -453,7 +480,7 @@ TEST(ParseWavPackPeerSamples, EveryFileIsAnalysedAsItsBytesSay) {
         {"no_length.wv", "WavPack ver 4.07", "2 ch (true stereo)", "16 bit/sample (lossless mode)",
          "44100 Hz", "", "", "", ""},
         {"non_standard_rate.wv", "WavPack ver 4.16", "2 ch (true stereo)",
-         "16 bit/sample (lossless mode)", "0 Hz", "", "", "", ""},
+         "16 bit/sample (lossless mode)", "1000 Hz", "00:00:03.675", "NONSTD", "", ""},
         {"tagged.wv", "WavPack ver 4.07", "2 ch (joint stereo)", "16 bit/sample (hybrid mode)",
          "44100 Hz", "00:00:03.550", "172 kbps", "TestTitle", "TestArtist"},
     };
@@ -495,6 +522,7 @@ void ExpectHandled(const control::AnalysisRecord& record, const std::string& cod
 }
 
 TEST(ParseWavPackForeignBytes, EverySampleFileAsPlainStreamAndAsImage) {
+    SKIP_WITHOUT_PEER_SAMPLES();
     testsupport::TempDir dir;
     testsupport::MessageBoxCapture boxes;
     for (const auto& entry : std::filesystem::directory_iterator(SONO_PEER_SAMPLES)) {
