@@ -113,7 +113,8 @@ int WriteEAC3Fields(AnalysisRecord& record, const uint8_t* bytes, uint64_t lengt
         return ReportNonValid(record, fileName, NonValidAC3);
     const unsigned rate = reduced ? EAC3ReducedRates[code2] : EAC3Rates[fscod];
     const unsigned blocks = reduced ? 6 : EAC3Blocks[code2];
-    const double kbps = static_cast<double>(frameBytes * 8 * rate) / (blocks * SamplesPerBlock) / 1000;
+    const double kbps =
+        static_cast<double>(frameBytes * 8 * rate) / (blocks * SamplesPerBlock) / 1000;
 
     record.Codec = u"E-AC3 Dolby Digital Plus";
     record.SamplingRate = FormatText("%s kHz", EAC3RateTexts[reduced][reduced ? code2 : fscod]);

@@ -54,8 +54,7 @@ uint64_t FrameLength(const uint8_t* b) {
     const uint64_t rate =
         static_cast<uint64_t>(MpegSamplingRate(version, static_cast<unsigned>(b[2] >> 2) & 3));
     const uint64_t bitsPerSecond =
-        static_cast<uint64_t>(MpegBitrate(version, layer, static_cast<unsigned>(b[2] >> 4))) *
-        1000;
+        static_cast<uint64_t>(MpegBitrate(version, layer, static_cast<unsigned>(b[2] >> 4))) * 1000;
     const uint64_t padding = (b[2] >> 1) & 1;
     if (rate == 0)
         return 0;

@@ -35,7 +35,9 @@ int ReportNonValid(AnalysisRecord& record, const std::u16string& fileName, const
 // Header values no real stream can hold: a file claiming them is damaged, not unusual.
 constexpr uint32_t MaxSampleRate = 1536000;
 constexpr uint32_t MaxChannels = 32;
-inline bool IsPossibleSampleRate(uint32_t hz) { return hz != 0 && hz <= MaxSampleRate; }
+inline bool IsPossibleSampleRate(uint32_t hz) {
+    return hz != 0 && hz <= MaxSampleRate;
+}
 inline bool IsPossibleChannelCount(uint32_t channels) {
     return channels != 0 && channels <= MaxChannels;
 }
@@ -44,12 +46,16 @@ inline bool IsPossibleChannelCount(uint32_t channels) {
 std::u16string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Little- and big-endian numbers from a byte run.
-inline uint16_t LoadU16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint16_t LoadU16LE(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 inline uint32_t LoadU32LE(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-inline uint16_t LoadU16BE(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+inline uint16_t LoadU16BE(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
 inline uint32_t LoadU32BE(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);

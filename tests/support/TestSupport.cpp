@@ -29,7 +29,8 @@ std::string TempDir::Write(const std::string& name, const Bytes& bytes) const {
     std::string full = path_ + "/" + name;
     std::filesystem::create_directories(std::filesystem::path(full).parent_path());
     std::ofstream out(full, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return full;
 }
 
@@ -69,7 +70,9 @@ MessageBoxCapture::MessageBoxCapture(int answer) {
         });
 }
 
-MessageBoxCapture::~MessageBoxCapture() { platform::SetMessageBoxSink(previous_); }
+MessageBoxCapture::~MessageBoxCapture() {
+    platform::SetMessageBoxSink(previous_);
+}
 
 Bytes ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,7 +89,9 @@ void PutBE(Bytes& out, uint64_t value, int bytes) {
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutText(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void PutText(Bytes& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 int RunCommand(const std::string& command, std::string* output) {
     FILE* pipe = popen(command.c_str(), "r");
@@ -111,6 +116,8 @@ std::string PeerSamplesMissing() {
     return "peer samples missing: no folder " SONO_PEER_SAMPLES;
 }
 
-std::string U8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+std::string U8(const std::u16string& text) {
+    return platform::Utf16ToUtf8(text);
+}
 
 } // namespace testsupport

@@ -16,7 +16,7 @@ using Bytes = std::vector<uint8_t>;
 
 // A private temporary folder, removed with everything in it at the end of the scope.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -26,20 +26,20 @@ public:
     std::string Write(const std::string& name, const Bytes& bytes) const;
     std::string Write(const std::string& name, const std::string& text) const;
 
-private:
+  private:
     std::string path_;
 };
 
 // Points XDG_CONFIG_HOME at a private folder for the scope, so no test touches real settings,
 // and XDG_DATA_HOME at its "data" subfolder, so no test writes a real desktop entry.
 class ScopedConfigHome {
-public:
+  public:
     ScopedConfigHome();
     ~ScopedConfigHome();
     const std::string& path() const { return dir_.path(); }
     std::string dataPath() const { return dir_.path() + "/data"; }
 
-private:
+  private:
     TempDir dir_;
     std::string previous_;
     bool hadPrevious_ = false;
@@ -49,7 +49,7 @@ private:
 
 // Captures every message box shown in the scope instead of printing it.
 class MessageBoxCapture {
-public:
+  public:
     struct Shown {
         std::u16string caption;
         std::u16string text;
@@ -59,7 +59,7 @@ public:
     ~MessageBoxCapture();
     const std::vector<Shown>& shown() const { return shown_; }
 
-private:
+  private:
     std::vector<Shown> shown_;
     platform::MessageBoxSink previous_;
 };

@@ -1,10 +1,10 @@
 #include "viewer/update/UpdateChecker.h"
-#include "viewer/update/UpdateRequest.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/viewer/UpdateTestServer.h"
 #include "viewer/ViewerSettings.h"
+#include "viewer/update/UpdateRequest.h"
 #include "viewer/update/UpdateWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <fstream>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -279,20 +279,42 @@ TEST_F(ParseAC3Test, EnhancedStreamsReadWithTheirOwnSyntax) {
         const char* channels;
         const char* length; // of 240,000 bytes
     } cases[] = {
-        {"5.1, 48 kHz, six blocks", {}, "48 kHz", "192 kbps", "3/2 (L,C,R,l,r) + LFE ch",
+        {"5.1, 48 kHz, six blocks",
+         {},
+         "48 kHz",
+         "192 kbps",
+         "3/2 (L,C,R,l,r) + LFE ch",
          "00:00:10.000"},
         {"stereo, 44.1 kHz, one block",
          {.frameWords = 35, .fscod = 1, .blocksOrRate = 0, .acmod = 2, .lfeon = 0},
-         "44.1 kHz", "96 kbps", "2/0 (L,R) ch", "00:00:19.903"},
-        {"32 kHz, three blocks", {.frameWords = 96, .fscod = 2, .blocksOrRate = 2, .acmod = 6},
-         "32 kHz", "64 kbps", "2/2 (L,R,l,r) + LFE ch", "00:00:30.000"},
-        {"24 kHz", {.fscod = 3, .blocksOrRate = 0}, "24 kHz", "96 kbps",
-         "3/2 (L,C,R,l,r) + LFE ch", "00:00:20.000"},
-        {"22.05 kHz, bit stream id 11", {.fscod = 3, .blocksOrRate = 1, .bsid = 11}, "22.05 kHz",
-         "88 kbps", "3/2 (L,C,R,l,r) + LFE ch", "00:00:21.769"},
+         "44.1 kHz",
+         "96 kbps",
+         "2/0 (L,R) ch",
+         "00:00:19.903"},
+        {"32 kHz, three blocks",
+         {.frameWords = 96, .fscod = 2, .blocksOrRate = 2, .acmod = 6},
+         "32 kHz",
+         "64 kbps",
+         "2/2 (L,R,l,r) + LFE ch",
+         "00:00:30.000"},
+        {"24 kHz",
+         {.fscod = 3, .blocksOrRate = 0},
+         "24 kHz",
+         "96 kbps",
+         "3/2 (L,C,R,l,r) + LFE ch",
+         "00:00:20.000"},
+        {"22.05 kHz, bit stream id 11",
+         {.fscod = 3, .blocksOrRate = 1, .bsid = 11},
+         "22.05 kHz",
+         "88 kbps",
+         "3/2 (L,C,R,l,r) + LFE ch",
+         "00:00:21.769"},
         {"16 kHz mono, dependent stream",
-         {.streamType = 1, .fscod = 3, .blocksOrRate = 2, .acmod = 1, .lfeon = 0}, "16 kHz",
-         "64 kbps", "1/0 (C) ch", "00:00:30.000"},
+         {.streamType = 1, .fscod = 3, .blocksOrRate = 2, .acmod = 1, .lfeon = 0},
+         "16 kHz",
+         "64 kbps",
+         "1/0 (C) ch",
+         "00:00:30.000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,8 +348,8 @@ TEST_F(ParseAC3Test, StreamsOfNeitherSyntaxAreNonValid) {
         EXPECT_EQ(1, record.Result);
         EXPECT_EQ("bad.ac3 is non-valid AC3 file!", U8(record.LastError));
         EXPECT_EQ("AC3 Dolby Digital", U8(record.Codec));
-        for (const std::u16string* field : {&record.SamplingRate, &record.Bitrate,
-                                            &record.Channels, &record.Length})
+        for (const std::u16string* field :
+             {&record.SamplingRate, &record.Bitrate, &record.Channels, &record.Length})
             EXPECT_EQ("", U8(*field));
         EXPECT_EQ(1u, capture.shown().size());
     }

@@ -90,12 +90,12 @@ TEST_F(ParseMP3Test, ConstantBitrateFileWithBothTags) {
     Bytes tag =
         ID3v2Tag(3, Cat({TextFrame("TIT2", 0, Text("Worked example")), Bytes(4086 - 25, 0)}));
     ASSERT_EQ(4096u, tag.size());
-    const std::string path = WriteSparse(
-        "cbr.mp3", 5000000,
-        {{0, tag},
-         {4096, Mpeg1Frame()},
-         {4096 + 417, Mpeg1Frame()},
-         {5000000 - 128, ID3v1Tag("Ignored", "", "", "", "", 17)}});
+    const std::string path =
+        WriteSparse("cbr.mp3", 5000000,
+                    {{0, tag},
+                     {4096, Mpeg1Frame()},
+                     {4096 + 417, Mpeg1Frame()},
+                     {5000000 - 128, ID3v1Tag("Ignored", "", "", "", "", 17)}});
     const auto r = Analyse(path);
     ExpectStream(r, "MPA-1 Layer III", "44100 Hz", "2 channels", "Joint Stereo", "128 kbps",
                  "00:05:12.237");
@@ -123,7 +123,8 @@ TEST_F(ParseMP3Test, XingFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto r = Analyse(WriteSparse("xing.mp3", c.length, {{0, c.frame}, {417, Mpeg1Frame()}}));
+        const auto r =
+            Analyse(WriteSparse("xing.mp3", c.length, {{0, c.frame}, {417, Mpeg1Frame()}}));
         ExpectStream(r, "MPA-1 Layer III", "44100 Hz", "2 channels", "Joint Stereo", c.bitrate,
                      c.duration);
     }
@@ -229,8 +230,8 @@ TEST_F(ParseMP3Test, FrameSearch) {
          "128 kbps"},
         {"an Info header is ignored", info, true, "128 kbps"},
         {"frame that ends the file", Cat({Bytes(100, 0), Mpeg1Frame()}), true, "128 kbps"},
-        {"header cut off by the end of the file", Cat({Bytes(100, 0), Bytes{0xFF, 0xFB, 0x90, 0x40, 0}}),
-         false},
+        {"header cut off by the end of the file",
+         Cat({Bytes(100, 0), Bytes{0xFF, 0xFB, 0x90, 0x40, 0}}), false},
         {"frame before an ID3v1 tag", Cat({Mpeg1Frame(), ID3v1Tag("", "", "", "", "", 0)}), true,
          "128 kbps"},
         {"sampling-rate index 3 gives no frame length",
@@ -272,8 +273,8 @@ TEST_F(ParseMP3Test, FalseSyncInJunkIsSkipped) {
         const char* codec; // nullptr: non-valid
         const char* rate = "";
     } cases[] = {
-        {"MPEG-2 look-alike before MPEG-1 audio", Cat({junk(mpeg2, 600), stream}), "MPA-1 Layer III",
-         "44100 Hz"},
+        {"MPEG-2 look-alike before MPEG-1 audio", Cat({junk(mpeg2, 600), stream}),
+         "MPA-1 Layer III", "44100 Hz"},
         {"followed by another version", Cat({junk(mpeg2, 432), stream}), "MPA-1 Layer III",
          "44100 Hz"},
         // 48,000 Hz: its frame would be 384 bytes long.
@@ -285,8 +286,9 @@ TEST_F(ParseMP3Test, FalseSyncInJunkIsSkipped) {
         {"nine false syncs", Cat({falseSyncs(9), stream}), "MPA-1 Layer III", "44100 Hz"},
         {"ten false syncs", Cat({falseSyncs(10), stream}), nullptr},
         // MPEG-2.5 is no candidate, and an MPEG-1 look-alike among its frames is no frame.
-        {"MPEG-2.5 stream", Cat({junk({0xFF, 0xE3, 0x40, 0xC0}, 300), junk({0xFF, 0xFB, 0x98, 0x40}, 300),
-                                junk({0xFF, 0xE3, 0x40, 0xC0}, 300)}),
+        {"MPEG-2.5 stream",
+         Cat({junk({0xFF, 0xE3, 0x40, 0xC0}, 300), junk({0xFF, 0xFB, 0x98, 0x40}, 300),
+              junk({0xFF, 0xE3, 0x40, 0xC0}, 300)}),
          nullptr},
     };
     for (const Case& c : cases) {

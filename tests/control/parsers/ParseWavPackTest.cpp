@@ -212,9 +212,8 @@ TEST_F(ParseWavPackTest, HeaderFieldsBecomeTheStreamTexts) {
 }
 
 TEST_F(ParseWavPackTest, EverySampleRateIndexGivesItsRate) {
-    const char* rates[15] = {"6000",  "8000",  "9600",  "11025", "12000",
-                             "16000", "22050", "24000", "32000", "44100",
-                             "48000", "64000", "88200", "96000", "192000"};
+    const char* rates[15] = {"6000",  "8000",  "9600",  "11025", "12000", "16000", "22050", "24000",
+                             "32000", "44100", "48000", "64000", "88200", "96000", "192000"};
     for (uint32_t index = 0; index < 15; ++index) {
         SCOPED_TRACE(index);
         BlockHeader header;
@@ -232,8 +231,7 @@ TEST_F(ParseWavPackTest, RateOutsideTheTableComesFromItsSubBlock) {
     for (bool oddSize : {false, true}) {
         SCOPED_TRACE(oddSize);
         auto record = Analyse(WriteSparse(
-            "custom.wv", WithSampleRate(BuildBlockHeader(header), 1000, oddSize),
-            375000));
+            "custom.wv", WithSampleRate(BuildBlockHeader(header), 1000, oddSize), 375000));
         EXPECT_EQ(0, record.Result) << U8(record.LastError);
         EXPECT_EQ("1000 Hz", U8(record.SamplingRate));
         EXPECT_EQ("00:00:03.000", U8(record.Length));
@@ -279,7 +277,8 @@ TEST_F(ParseWavPackTest, NonValidFilesAreReportedWithTheirCodec) {
         // Index 15 without a rate sub-block, or with a rate no stream has.
         {"norate.wv", BuildBlockHeader({"wvpk", 0x410, 3675, Bits16 | RateIndex(15)}),
          "norate.wv is non-valid WavPack file!", "WavPack"},
-        {"zero.wv", WithSampleRate(BuildBlockHeader({"wvpk", 0x410, 3675, Bits16 | RateIndex(15)}), 0),
+        {"zero.wv",
+         WithSampleRate(BuildBlockHeader({"wvpk", 0x410, 3675, Bits16 | RateIndex(15)}), 0),
          "zero.wv is non-valid WavPack file!", "WavPack"},
         {"fast.wv",
          WithSampleRate(BuildBlockHeader({"wvpk", 0x410, 3675, Bits16 | RateIndex(15)}), 1536001),
