@@ -1,6 +1,7 @@
 #include "viewer/ComponentRegistration.h"
 
 #include "control/SonoprobeCtrlIds.h"
+#include "platform/CodePage.h"
 #include "platform/ComActivation.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"

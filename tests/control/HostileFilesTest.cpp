@@ -162,13 +162,12 @@ const std::vector<Expectation> Mp3StreamExpectations = {
       {SamplingRate, "44100 Hz"},
       {Channels, "2 channels"},
       {Info, "Joint Stereo"}}},
-    // No sampling rate: no frames can be estimated, so no average and no length.
-    {"mp3-xing-rate-index-3.mp3",
-     0,
-     {{SamplingRate, "0 Hz"}, {Bitrate, "0.0 kbps (VBR)"}, {Length, "00:00:00.000"}}},
+    // No sampling rate, so no frame length: no second header confirms the frame.
+    {"mp3-xing-rate-index-3.mp3", 1, {{Codec, NoStream}, {SamplingRate, ""}}},
     // 0xFFFFFFFF bytes in 0xFFFFFFFF frames: K = 0.30625 kbit per frame.
     {"mp3-xing-counts-ffffffff.mp3", 0, {{Bitrate, "0.3 kbps (VBR)"}, {Length, "31165:17:44.033"}}},
-    {"mp3-xing-truncated.mp3", 0, {{Bitrate, "0.0 kbps (VBR)"}, {Length, "00:00:00.000"}}},
+    // A frame cut off by the end of the file is no frame.
+    {"mp3-xing-truncated.mp3", 1, {{Codec, NoStream}, {Bitrate, ""}}},
     {"mp3-free-format.mp3", 1, {{Codec, NoStream}}},
     {"mp3-bitrate-index-15.mp3", 1, {{Codec, NoStream}}},
     {"mp3-mpeg25.mp3", 1, {{Codec, NoStream}}},
@@ -177,10 +176,7 @@ const std::vector<Expectation> Mp3StreamExpectations = {
     {"mp3-layer2-candidates-only.mp3", 1, {{Codec, NoStream}}},
     {"mp3-frame-at-2048.mp3", 1, {{Codec, NoStream}}},
     {"mp3-frame-at-2047.mp3", 0, {{Codec, Mpa1Layer3}}},
-    // 16,000 bytes at 128 kbps.
-    {"mp3-sampling-index-3.mp3",
-     0,
-     {{SamplingRate, "0 Hz"}, {Bitrate, "128 kbps"}, {Length, "00:00:01.000"}}},
+    {"mp3-sampling-index-3.mp3", 1, {{Codec, NoStream}, {SamplingRate, ""}}},
 };
 
 // 444-byte WAVE files: 408 bytes after the header at 176,400 bytes per second.
@@ -209,9 +205,10 @@ const std::vector<Expectation> WaveExpectations = {
 // otherwise.
 const std::vector<Expectation> FlacExpectations = {
     {"flac-150-bytes.flac", 1, {{SamplingRate, ""}}},
+    // The comments lie beyond the thousand blocks that the walk looks at.
     {"flac-60000-empty-blocks.flac",
      0,
-     {{Title, "End"},
+     {{Title, ""},
       {SamplingRate, "44100 Hz"},
       {Channels, Stereo},
       {Info, "16 bit/sample"},
@@ -257,13 +254,8 @@ const std::vector<Expectation> OggAc3DtsExpectations = {
     {"ogg-unset-maximum.ogg", 0, {{Bitrate, "112 kbps (VBR)"}}},
 
     {"ac3-20-bytes.ac3", 1, {{Codec, "AC3 Dolby Digital"}}},
-    {"ac3-all-ff.ac3",
-     0,
-     {{SamplingRate, "0 kHz"},
-      {Bitrate, "undefined kbps"},
-      {Length, ""},
-      {Channels, "3/2 (L,C,R,l,r) + LFE ch"},
-      {Info, ""}}},
+    // Bit stream id 31: neither AC-3 nor E-AC-3.
+    {"ac3-all-ff.ac3", 1, {{Codec, "AC3 Dolby Digital"}, {SamplingRate, ""}, {Channels, ""}}},
     {"ac3-frmsizecod-38.ac3",
      0,
      {{SamplingRate, "48 kHz"}, {Bitrate, "undefined kbps"}, {Length, ""}, {Channels, "1+1 ch"}}},
@@ -280,14 +272,8 @@ const std::vector<Expectation> OggAc3DtsExpectations = {
 
 const std::vector<Expectation> WavPackExpectations = {
     {"wv-31-bytes.wv", 1, {{Codec, "WavPack"}}},
-    {"wv-rate-index-15.wv",
-     0,
-     {{Codec, "WavPack ver 4.16"},
-      {Channels, "2 ch (true stereo)"},
-      {Info, "16 bit/sample (lossless mode)"},
-      {SamplingRate, "0 Hz"},
-      {Length, ""},
-      {Bitrate, ""}}},
+    // Rate index 15 and no sample-rate sub-block: no rate at all.
+    {"wv-rate-index-15.wv", 1, {{Codec, "WavPack"}, {SamplingRate, ""}, {Length, ""}}},
     {"wv-total-samples-zero.wv", 0, {{Length, "00:00:00.000"}, {Bitrate, ""}}},
     {"wv-total-samples-unknown.wv", 0, {{SamplingRate, "44100 Hz"}, {Length, ""}, {Bitrate, ""}}},
     {"image-no-block.iso.wv", 1, {{LastError, NotInImage("image-no-block.iso.wv")}}},

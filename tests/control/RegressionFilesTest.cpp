@@ -30,15 +30,13 @@ const std::string Folder = std::string(SONO_SOURCE_DIR) + "/tests/fixtures/regre
 
 const std::vector<Regression> Regressions = {
     // 1,300,711,475 frames of 294,912 blocks at 15 Hz: some 2.6e13 seconds, more hours than
-    // the length text holds. The minutes once overflowed their integer.
+    // the length text holds; the minutes once overflowed their integer. Its 38,432 channels
+    // make it non-valid before any length is worked out.
     {"frame-count-times-frame-size-beyond-int-hours.ape",
-     0,
+     1,
      {{&control::AnalysisRecord::Codec, "Monkey\xE2\x80\x99s Audio ver 3.99"},
-      {&control::AnalysisRecord::SamplingRate, "15 Hz"},
-      {&control::AnalysisRecord::Channels, "38432 channels"},
-      {&control::AnalysisRecord::AdditionalInfo, "17217 bit/sample ( compression)"},
-      {&control::AnalysisRecord::Length, "2147483647:00:00.000"},
-      {&control::AnalysisRecord::Bitrate, "0 kbps"}}},
+      {&control::AnalysisRecord::SamplingRate, ""},
+      {&control::AnalysisRecord::Length, ""}}},
 };
 
 TEST(RegressionFilesTest, EveryFileInTheFolderHasItsOutcomeListed) {

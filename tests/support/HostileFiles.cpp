@@ -152,6 +152,12 @@ Bytes XingFrame(uint8_t b2, uint32_t flags, std::vector<uint32_t> fields) {
     return PadTo(out, 417);
 }
 
+// The frame, then a second one where its length says: a stream whose first frame is confirmed.
+Bytes Mp3Stream(Bytes first = Mp3Frame()) {
+    Put(first, Mp3Frame());
+    return first;
+}
+
 // A tag holding one frame, then two MPEG frames.
 Bytes Mp3WithFrames(const Bytes& frames, uint8_t major = 3) {
     Bytes out = Id3Tag(major, frames);
@@ -549,10 +555,10 @@ void AddId3TextFiles(Collection& c) {
     genre("id3-genre-negative.mp3", "negative genre reference", "(-17)");
     genre("id3-genre-255.mp3", "genre reference to a number without a name", "(255)");
 
-    Bytes v1 = PadTo(Mp3Frame(), 1000);
+    Bytes v1 = PadTo(Mp3Stream(), 1000);
     Put(v1, Id3v1("Title", "", "", "", "", 255));
     c.Add("id3v1-genre-255.mp3", "ID3v1 genre byte 255", v1);
-    Bytes full = PadTo(Mp3Frame(), 1000);
+    Bytes full = PadTo(Mp3Stream(), 1000);
     Put(full, Id3v1(std::string(30, 'T'), std::string(30, 'A'), std::string(30, 'L'), "1999",
                     std::string(30, 'C'), 17));
     c.Add("id3v1-fields-unterminated.mp3", "ID3v1 fields that fill their whole width", full);
@@ -560,11 +566,11 @@ void AddId3TextFiles(Collection& c) {
 
 void AddMp3StreamFiles(Collection& c) {
     c.Add("mp3-xing-frames-zero.mp3", "Xing header with a frame count of 0",
-          PadTo(XingFrame(0x90, 3, {0, 4000000}), 2000));
+          PadTo(Mp3Stream(XingFrame(0x90, 3, {0, 4000000})), 2000));
     c.Add("mp3-xing-rate-index-3.mp3", "Xing header, frame count 0 and the reserved rate index",
           PadTo(XingFrame(0x9C, 1, {0}), 2000));
     c.Add("mp3-xing-counts-ffffffff.mp3", "Xing frame and byte counts of 0xFFFFFFFF",
-          PadTo(XingFrame(0x90, 3, {0xFFFFFFFF, 0xFFFFFFFF}), 2000));
+          PadTo(Mp3Stream(XingFrame(0x90, 3, {0xFFFFFFFF, 0xFFFFFFFF})), 2000));
     {
         Bytes cut = XingFrame(0x90, 3, {});
         cut.resize(40);
@@ -832,7 +838,7 @@ void AddEmptyAndFilledFiles(Collection& c) {
 void AddSparseFiles(Collection& c) {
     Bytes v1 = Id3v1("Far end", "", "", "", "", 0);
     c.AddSparse("sparse-1gib.mp3", "1 GiB of holes between the first frame and an ID3v1 tag",
-                OneGiB, {{0, Mp3Frame()}, {OneGiB - v1.size(), v1}});
+                OneGiB, {{0, Mp3Stream()}, {OneGiB - v1.size(), v1}});
     c.AddSparse("sparse-1gib.wav", "a WAVE header before 1 GiB of holes", OneGiB,
                 {{0, WaveFile({})}});
     c.AddSparse("sparse-1gib.flac", "STREAMINFO before 1 GiB of holes", OneGiB,

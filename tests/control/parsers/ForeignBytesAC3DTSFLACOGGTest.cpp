@@ -17,10 +17,11 @@ struct Format {
     const char* ending;
     Bytes magic;
     const char* codec;
+    const char* otherCodec = nullptr; // of a variant that the same parser reads
 };
 
 const Format Formats[] = {
-    {".ac3", {0x0B, 0x77}, "AC3 Dolby Digital"},
+    {".ac3", {0x0B, 0x77}, "AC3 Dolby Digital", "E-AC3 Dolby Digital Plus"},
     {".dts", {0x7F, 0xFE, 0x80, 0x01}, "DTS Dolby Digital"},
     {".flac", {'f', 'L', 'a', 'C'}, "FLAC (Free Lossless Audio Codec)"},
     {".ogg", {'O', 'g', 'g', 'S'}, "OGG Vorbis"},
@@ -32,7 +33,9 @@ using controltest::Analyse;
 // sanitizers watch every read.
 void ExpectHandled(const control::AnalysisRecord& record, const Format& format) {
     EXPECT_TRUE(record.Result == 0 || record.Result == 1) << record.Result;
-    EXPECT_EQ(format.codec, U8(record.Codec));
+    const std::string codec = U8(record.Codec);
+    EXPECT_TRUE(codec == format.codec || (format.otherCodec && codec == format.otherCodec))
+        << codec;
     EXPECT_EQ(record.Result == 1, !record.LastError.empty());
 }
 

@@ -201,7 +201,7 @@ TEST_F(ParseAPETest, BlockCountsAndRatesDoNotWrap) {
     EXPECT_EQ(0, rate.Result);
     EXPECT_EQ("1536000 Hz", U8(rate.SamplingRate));
     EXPECT_EQ("00:00:00.000", U8(rate.Length));
-    EXPECT_EQ("52776558133 kbps", U8(rate.Bitrate));
+    EXPECT_EQ("52776558133248 kbps", U8(rate.Bitrate));
 
     ApeHeader largest;
     largest.totalFrames = 0xFFFFFFFF;

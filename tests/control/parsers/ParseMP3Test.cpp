@@ -333,7 +333,7 @@ TEST_F(ParseMP3Test, TagOverTwoMiBKeepsTheFileValid) {
                          TextFrame("TIT2", 1, Cat({Bytes{0xFF, 0xFE}, Utf16LE(u"Обложка")})),
                          TextFrame("TRCK", 0, Text("2/9")), Bytes(512, 0)}));
     ASSERT_GT(tag.size(), 2u * 1024 * 1024);
-    const auto r = AnalyseBytes(Cat({tag, Mpeg1Frame(), Bytes(400000, 0)}));
+    const auto r = AnalyseBytes(Cat({tag, Mpeg1Frame(), Mpeg1Frame(), Bytes(400000 - 417, 0)}));
     // The audio is everything after the tag: 10 + 417 + 400,000 bytes.
     ExpectStream(r, "MPA-1 Layer III", "44100 Hz", "2 channels", "Joint Stereo", "128 kbps",
                  "00:00:25.027");
