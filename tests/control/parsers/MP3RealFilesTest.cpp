@@ -134,8 +134,10 @@ TEST_F(MP3RealFilesTest, PeerSamplesAsTheirBytesSay) {
         // Layer I look-alikes are passed over on the way to the first Layer III header.
         {"invalid-frames1.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "160 kbps",
          "00:00:00.408", "", "", "", "", "", ""},
-        {"invalid-frames2.mp3", 0, "MPA-2 Layer III", "22050 Hz", "1 channels", "56 kbps",
-         "00:00:01.128", "", "", "", "", "", ""},
+        // An MPEG-2 look-alike at 30 with no second header; the stream starts at 374, as
+        // ffprobe finds it.
+        {"invalid-frames2.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "192 kbps",
+         "00:00:00.329", "", "", "", "", "", ""},
         {"invalid-frames3.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "320 kbps",
          "00:00:00.205", "", "", "", "", "", ""},
         {"itunes10.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "192 kbps", "00:00:00.079",

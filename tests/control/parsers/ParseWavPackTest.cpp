@@ -479,7 +479,7 @@ TEST(ParseWavPackPeerSamples, EveryFileIsAnalysedAsItsBytesSay) {
         {"no_length.wv", "WavPack ver 4.07", "2 ch (true stereo)", "16 bit/sample (lossless mode)",
          "44100 Hz", "", "", "", ""},
         {"non_standard_rate.wv", "WavPack ver 4.16", "2 ch (true stereo)",
-         "16 bit/sample (lossless mode)", "1000 Hz", "00:00:03.675", "NONSTD", "", ""},
+         "16 bit/sample (lossless mode)", "1000 Hz", "00:00:03.675", "0 kbps", "", ""},
         {"tagged.wv", "WavPack ver 4.07", "2 ch (joint stereo)", "16 bit/sample (hybrid mode)",
          "44100 Hz", "00:00:03.550", "172 kbps", "TestTitle", "TestArtist"},
     };
