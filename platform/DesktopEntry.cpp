@@ -190,4 +190,32 @@ bool DesktopEntry::WriteUserEntry(const std::string& text) const {
     return written;
 }
 
+std::string DesktopEntry::InstalledPath(const std::string& programPath) const {
+    // <prefix>/libexec/sonoprobe/<program> beside <prefix>/share/applications/.
+    const std::string folder = programPath.substr(0, programPath.rfind('/') + 1);
+    return folder + "../../share/applications/" + fileName_;
+}
+
+bool DesktopEntry::IsInstalled(const std::string& programPath) const {
+    return ::access(InstalledPath(programPath).c_str(), F_OK) == 0;
+}
+
+std::string DesktopEntry::InstalledTextFor(const std::string& programPath) const {
+    const std::string installed =
+        AtomicTextFile::Read(InstalledPath(programPath)).value_or(std::string());
+    return WithProgram(installed, programPath);
+}
+
+// A copy run from a build folder leaves the user's desktop alone. An installed copy offers
+// itself only when the entry the desktop uses starts no working program: an installation whose
+// entry the desktop already finds, or another working copy the user chose, stays as it is.
+void DesktopEntry::OfferInstalledProgram(const std::string& programPath) const {
+    if (!IsInstalled(programPath))
+        return;
+    std::optional<std::string> found = FirstFound();
+    if (found && StartsWorkingProgram(*found))
+        return;
+    WriteUserEntry(InstalledTextFor(programPath));
+}
+
 } // namespace platform

@@ -31,6 +31,17 @@ class DesktopEntry {
     // offer the program at once. False when the entry could not be written.
     bool WriteUserEntry(const std::string& text) const;
 
+    // Where an installation put this entry, relative to a program in
+    // <prefix>/libexec/sonoprobe/: a copy with one there is installed; any other runs from where
+    // it was built or copied.
+    std::string InstalledPath(const std::string& programPath) const;
+    bool IsInstalled(const std::string& programPath) const;
+    // The installed entry, made to start this very program.
+    std::string InstalledTextFor(const std::string& programPath) const;
+    // Offers an installed program to the desktop through the user's entry when the entry the
+    // desktop uses starts no working program. Failures are skipped: the program runs without it.
+    void OfferInstalledProgram(const std::string& programPath) const;
+
   private:
     std::string fileName_;
 };

@@ -223,9 +223,9 @@ void CTrackwrightDlg::ConnectFields() {
 
 void CTrackwrightDlg::AddColumns() {
     for (int column = 0; column < Columns::Count; ++column) {
-        const auto& spec = Columns::Table[static_cast<size_t>(column)];
-        grid_->AddColumn(QString::fromLatin1(spec.heading), spec.centred,
-                         settings_.ReadColumnWidth(column, spec.defaultWidth), spec.editable);
+        const auto& def = Columns::Table[static_cast<size_t>(column)];
+        grid_->AddColumn(QString::fromLatin1(def.heading), def.centred,
+                         settings_.ReadColumnWidth(column, def.defaultWidth), def.editable);
     }
 }
 

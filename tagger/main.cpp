@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     // when it is not, as the viewer does, and unregistered at the end by the process that did.
     viewer::ComponentRegistration& registration = viewer::ComponentRegistration::ForProgram();
     registration.CheckRegistration();
-    tagger::TaggerDesktopEntry(platform::ProgramPath()).Update();
+    tagger::TaggerDesktopEntry::Refresh(platform::ProgramPath());
     const int status = RunMainWindow(application);
     registration.UnregisterAtExit();
     return status;

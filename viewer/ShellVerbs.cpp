@@ -1,13 +1,9 @@
 #include "viewer/ShellVerbs.h"
 
-#include "platform/AtomicTextFile.h"
 #include "platform/CodePage.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
-
-#include <optional>
-#include <unistd.h>
 
 namespace viewer {
 namespace {
@@ -33,7 +29,7 @@ void ShellVerbs::Refresh() const {
             RefreshExtension(model, extension);
         return true;
     });
-    UpdateDesktopEntry();
+    platform::DesktopEntry(DesktopEntryName).OfferInstalledProgram(programPath_);
 }
 
 void ShellVerbs::RefreshExtension(platform::RegistryHive& model,
@@ -57,32 +53,15 @@ std::string ShellVerbs::DesktopEntryPath() {
 }
 
 std::string ShellVerbs::InstalledEntryPath() const {
-    // <prefix>/libexec/sonoprobe/Sonoprobe beside <prefix>/share/applications/.
-    const std::string folder = programPath_.substr(0, programPath_.rfind('/') + 1);
-    return folder + "../../share/applications/" + DesktopEntryName;
+    return platform::DesktopEntry(DesktopEntryName).InstalledPath(programPath_);
 }
 
 bool ShellVerbs::IsInstalledCopy() const {
-    return ::access(InstalledEntryPath().c_str(), F_OK) == 0;
+    return platform::DesktopEntry(DesktopEntryName).IsInstalled(programPath_);
 }
 
 std::string ShellVerbs::DesktopEntryText() const {
-    const std::string installed =
-        platform::AtomicTextFile::Read(InstalledEntryPath()).value_or(std::string());
-    return platform::DesktopEntry::WithProgram(installed, programPath_);
-}
-
-// A copy run from a build folder leaves the user's desktop alone. An installed copy offers
-// itself only when the entry the desktop uses starts no working program: an installation whose
-// entry the desktop already finds, or another working copy the user chose, stays as it is.
-void ShellVerbs::UpdateDesktopEntry() const {
-    if (!IsInstalledCopy())
-        return;
-    const platform::DesktopEntry entry(DesktopEntryName);
-    std::optional<std::string> found = entry.FirstFound();
-    if (found && platform::DesktopEntry::StartsWorkingProgram(*found))
-        return;
-    entry.WriteUserEntry(DesktopEntryText());
+    return platform::DesktopEntry(DesktopEntryName).InstalledTextFor(programPath_);
 }
 
 } // namespace viewer

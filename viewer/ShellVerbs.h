@@ -40,7 +40,6 @@ class ShellVerbs {
   private:
     void RefreshExtension(platform::RegistryHive& model, const std::u16string& extension) const;
     void UpdateCommandKey(platform::RegistryHive& model, const std::u16string& key) const;
-    void UpdateDesktopEntry() const;
 
     std::string programPath_;
 };
