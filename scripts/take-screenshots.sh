@@ -3,7 +3,8 @@
 # manager, so that captions and frames show: the information window for a tagged MP3 and for a
 # WAVE without tags, the text window, the About box, the tag editor and the code page dialog,
 # and the information window and About box under a dark desktop palette; and the tagger's: its
-# main window with a folder listed, and its progress window.
+# main window with a folder listed, its progress window, the dialogs of its commands and the
+# playlist text window.
 #   scripts/take-screenshots.sh [BUILD_DIR] [viewer|tagger|all]   (default: build-screenshots all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -254,4 +255,60 @@ xdotool key --clearmodifiers alt+s
 sleep 0.25
 snap tagger-progress 0 0 1280 860
 sleep 1
+stop_last
+
+# The dialogs of the commands over rows 1 to 3 of the same folder. The main window moves to the
+# right edge, so that each dialog shows alone in the left part of the screen.
+"$tagger" "$music" &
+pids+=($!)
+main=$(retry xdotool search --sync --onlyvisible --name "Trackwright" | head -1)
+retry xdotool windowmove --sync "$main" 0 0
+retry xdotool windowsize --sync "$main" 1180 720
+retry xdotool windowactivate --sync "$main"
+sleep 1.5
+click_row 0
+xdotool key --clearmodifiers shift+Down shift+Down
+retry xdotool windowmove --sync "$main" 1300 0
+command_dialog() { # key
+  retry xdotool windowactivate --sync "$main"
+  xdotool key --clearmodifiers "$1"
+  sleep 1
+  dialog=$(xdotool getactivewindow)
+  retry xdotool windowmove --sync "$dialog" 20 120
+  sleep 0.5
+}
+command_dialog alt+f
+xdotool type --delay 20 "<#T> - <#A> - <#N>"
+sleep 0.5
+snap tagger-format 0 0 860 860
+xdotool key Escape
+command_dialog alt+n
+snap tagger-renumber 0 0 860 860
+xdotool key Escape
+command_dialog alt+c
+xdotool type --delay 20 "feat."
+xdotool key Tab
+xdotool type --delay 20 "ft."
+sleep 0.5
+snap tagger-corrections 0 0 860 860
+xdotool key Escape
+# Create Playlist first asks whether to take every row: Enter says Yes.
+command_dialog alt+p
+xdotool key Return
+sleep 1
+dialog=$(xdotool getactivewindow)
+retry xdotool windowmove --sync "$dialog" 20 120
+sleep 1
+snap tagger-save-playlist 0 0 860 860
+xdotool key Return
+sleep 1
+command_dialog alt+w
+xdotool type --delay 20 "Album.pls"
+xdotool key Return
+sleep 1.5
+dialog=$(xdotool getactivewindow)
+retry xdotool windowmove --sync "$dialog" 20 120
+sleep 1
+snap tagger-playlist-text 0 0 860 860
+xdotool key Escape
 stop_last
