@@ -248,13 +248,16 @@ xdotool key --clearmodifiers shift+Down shift+Down
 sleep 1
 snap tagger-main-window 0 0 1280 860
 
-# Saving rows 2 to 5 shows the progress window for a few tenths of a second each.
-click_row 1
-click_row 4 shift
+# Saving: every row gets a comment, then all are written, 100 ms apart.
+click_row 0
+xdotool key --clearmodifiers ctrl+a
+sleep 0.3
+xdotool mousemove --sync 950 694 click --repeat 3 1
+xdotool type --delay 20 "Summer mix"
 xdotool key --clearmodifiers alt+s
-sleep 0.25
+sleep 0.7
 snap tagger-progress 0 0 1280 860
-sleep 1
+sleep 2
 stop_last
 
 # The dialogs of the commands over rows 1 to 3 of the same folder. The main window moves to the
