@@ -14,6 +14,7 @@
 #include "tagger/TaggerGenreNames.h"
 #include "tagger/commands/PlaylistCommands.h"
 #include "tagger/commands/TagCommands.h"
+#include "tagger/dialogs/ProgramCaption.h"
 #include "viewer/CSonoprobeCtrl.h"
 
 #include <QApplication>
@@ -41,7 +42,6 @@ namespace {
 using Columns = FileListColumns;
 
 constexpr char16_t CaptionText[] = u"Orvane's Trackwright";
-constexpr char16_t ProgramName[] = u"Trackwright";
 constexpr int MinimumWidth = 900;
 constexpr int MinimumHeight = 450;
 constexpr int StartWidth = 800;
@@ -436,7 +436,7 @@ void CTrackwrightDlg::ListFolder() {
         platform::ShowMessage(
             (QStringLiteral("These files could not be read:") + FileListText(failures))
                 .toStdU16String(),
-            ProgramName, platform::MB_OK | platform::MB_ICONERROR);
+            ProgramCaption, platform::MB_OK | platform::MB_ICONERROR);
 }
 
 void CTrackwrightDlg::SaveTags() {
@@ -538,7 +538,7 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
         platform::ShowMessage(
             (QStringLiteral("These files could not be written:") + FileListText(failures))
                 .toStdU16String(),
-            ProgramName, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            ProgramCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void CTrackwrightDlg::ShowCodePageDialog() {

@@ -7,6 +7,7 @@
 #include "tagger/FileListColumns.h"
 #include "tagger/SelectionMerge.h"
 #include "tagger/dialogs/CShowText.h"
+#include "tagger/dialogs/ProgramCaption.h"
 #include "tagger/naming/RelativePath.h"
 #include "tagger/playlists/PlaylistFile.h"
 #include "tagger/playlists/PlaylistText.h"
@@ -21,7 +22,6 @@ namespace {
 
 using Columns = FileListColumns;
 
-constexpr char16_t Caption[] = u"Trackwright";
 constexpr char16_t LastPlaylistKey[] = u"Last Playlist";
 
 std::string FileSystemPath(const QString& path) {
@@ -38,7 +38,7 @@ Message WriteError(PlaylistText::Type type, int error, const QString& path) {
     bool noSpace = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
     if (type == PlaylistText::Type::ExtendedM3u && !noSpace)
         return {u"Cannot create file!\r\n", u"Error!"};
-    return {platform::FileErrorMessage(error, path.toStdU16String()), Caption};
+    return {platform::FileErrorMessage(error, path.toStdU16String()), ProgramCaption};
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void PlaylistCommands::ShowPlaylist() {
     content->text = edited;
     // The user's edit is not dropped in silence.
     if (int error = PlaylistFile::Write(path, *content))
-        platform::ShowMessage(platform::FileErrorMessage(error, *chosen), Caption,
+        platform::ShowMessage(platform::FileErrorMessage(error, *chosen), ProgramCaption,
                               platform::MB_ICONERROR);
 }
 

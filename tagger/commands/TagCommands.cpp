@@ -7,6 +7,7 @@
 #include "tagger/dialogs/CFormatDlg.h"
 #include "tagger/dialogs/CRenumTracksDlg.h"
 #include "tagger/dialogs/CTagCorrectionsDlg.h"
+#include "tagger/dialogs/ProgramCaption.h"
 #include "tagger/naming/Capitalise.h"
 #include "tagger/naming/ReplaceAll.h"
 
@@ -92,7 +93,7 @@ void TagCommands::FileRename() {
             QString::fromStdU16String(dialog.BuildFileName()) + QStringLiteral(".mp3");
         if (std::optional<std::u16string> error = RenameRow(row, newName)) {
             progress.reset();
-            platform::ShowMessage(*error, Caption, platform::MB_ICONERROR);
+            platform::ShowMessage(*error, ProgramCaption, platform::MB_ICONERROR);
             return;
         }
         progress->SetPosition(++done);

@@ -13,8 +13,6 @@ namespace tagger {
 // Changed rows get the modified mark; the tags are written by Save Tags.
 class TagCommands {
   public:
-    static constexpr char16_t Caption[] = u"Trackwright";
-
     TagCommands(TrackList& list, platform::Profile& settings) : list_(list), settings_(settings) {}
 
     void FileNameToTag();

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "shared-ui/DialogUnits.h"
+#include "tagger/dialogs/ProgramCaption.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -72,12 +73,12 @@ std::optional<uint32_t> CRenumTracksDlg::ReadNumber(QLineEdit* edit, uint32_t li
     QString text = edit->text().trimmed();
     qulonglong value = text.toULongLong(&isNumber);
     if (!isNumber || text.startsWith(u'+')) {
-        platform::ShowMessage(u"Enter a positive integer.", u"Trackwright",
+        platform::ShowMessage(u"Enter a positive integer.", ProgramCaption,
                               platform::MB_ICONEXCLAMATION);
     } else if (value > limit) {
         platform::ShowMessage(u"Please enter an integer between 0 and " +
                                   QString::number(limit).toStdU16String() + u".",
-                              u"Trackwright", platform::MB_ICONEXCLAMATION);
+                              ProgramCaption, platform::MB_ICONEXCLAMATION);
     } else {
         return static_cast<uint32_t>(value);
     }
