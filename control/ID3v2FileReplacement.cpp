@@ -269,13 +269,15 @@ bool ID3v2FileReplacement::Replace() {
         RemoveTemporary();
         return false;
     }
-    const int fd = temporaryFd_;
-    temporaryFd_ = -1;
-    if (::close(fd) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    // The rename follows the link at once: a kill between the two is the only moment that
+    // leaves a name behind, and then it names the whole new file.
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         RemoveTemporary();
         return false;
     }
     temporary_.clear();
+    // The data was synced before; a late close error cannot take back what is in place.
+    CloseQuietly(temporaryFd_);
     SyncFolder(FolderOf(target_));
     return true;
 }

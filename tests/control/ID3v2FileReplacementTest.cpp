@@ -195,10 +195,14 @@ TEST(ID3v2FileReplacementTest, AKillAtRandomMomentsLeavesNothingButTheOldOrTheNe
         const Bytes after = ReadFileBytes(path);
         ASSERT_TRUE(after == old || after == fresh) << "run " << run;
         (after == old ? oldSeen : freshSeen)++;
+        // A name is left only by a kill between naming the finished temporary file and the
+        // rename, and then it holds the whole new file.
+        const bool unnamed = MakesUnnamedFiles(dir.path());
         std::vector<std::string> entries = FolderEntries(dir.path());
-        if (!MakesUnnamedFiles(dir.path()))
-            std::erase_if(entries,
-                          [](const std::string& n) { return n.rfind(".tagwrite-", 0) == 0; });
+        std::erase_if(entries, [&](const std::string& n) {
+            return n.rfind(".tagwrite-", 0) == 0 &&
+                   (!unnamed || ReadFileBytes(dir.path() + "/" + n) == fresh);
+        });
         EXPECT_EQ(std::vector<std::string>{"a.mp3"}, entries) << "run " << run;
     }
     // Both outcomes occurred, so the kills did strike during writes.

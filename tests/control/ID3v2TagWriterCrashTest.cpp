@@ -71,20 +71,24 @@ class ID3v2TagWriterCrashTest : public ::testing::Test {
         return status;
     }
 
-    // Entries that a killed write left behind beside the file: none where the file system
-    // makes unnamed temporary files, else the temporary file with its short hidden name.
-    static void ExpectAtMostATemporaryFile(const std::string& folder) {
+    // Entries that a killed write left behind beside the file. Where the file system makes
+    // unnamed temporary files, a name exists only in the instant between giving the finished
+    // file its name and the rename, so all it can hold is the whole new file; elsewhere it is
+    // the temporary file with its short hidden name.
+    static void ExpectAtMostATemporaryFile(const std::string& folder, const Bytes& fresh) {
         std::vector<std::string> entries = FolderEntries(folder);
         std::erase(entries, "a.mp3");
-        const int probe = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
-        if (probe >= 0) {
-            ::close(probe);
-            EXPECT_EQ(std::vector<std::string>{}, entries);
-            return;
-        }
         ASSERT_LE(entries.size(), 1u);
-        for (const std::string& name : entries)
+        const int probe = ::open(folder.c_str(), O_TMPFILE | O_RDWR, 0600);
+        const bool unnamed = probe >= 0;
+        if (unnamed)
+            ::close(probe);
+        for (const std::string& name : entries) {
             EXPECT_EQ(0u, name.rfind(".tagwrite-", 0)) << name;
+            if (unnamed) {
+                EXPECT_EQ(fresh, ReadFileBytes(folder + "/" + name)) << name;
+            }
+        }
     }
 };
 
@@ -102,7 +106,7 @@ TEST_F(ID3v2TagWriterCrashTest, AKillAtAnyCheckpointLeavesTheOldOrTheWholeNewFil
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         // Only the last checkpoint follows the replacement.
         EXPECT_EQ(checkpoint == count ? fresh : old, ReadFileBytes(path));
-        ExpectAtMostATemporaryFile(dir.path());
+        ExpectAtMostATemporaryFile(dir.path(), fresh);
         // What a crash leaves behind does not stand in the way of the next write.
         EXPECT_TRUE(Write(path, SampleTexts()));
         EXPECT_EQ(fresh, ReadFileBytes(path));
@@ -125,7 +129,7 @@ TEST_F(ID3v2TagWriterCrashTest, AKillAtAnyMomentLeavesTheOldOrTheWholeNewFile) {
         ::waitpid(child, &status, 0);
         const Bytes after = ReadFileBytes(path);
         EXPECT_TRUE(after == old || after == fresh);
-        ExpectAtMostATemporaryFile(dir.path());
+        ExpectAtMostATemporaryFile(dir.path(), fresh);
     }
 }
 
