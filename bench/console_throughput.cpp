@@ -17,10 +17,10 @@ std::string MakeWaveFolder(int count) {
     std::string folder = std::filesystem::temp_directory_path() / "sono-bench-XXXXXX";
     if (!mkdtemp(folder.data()))
         std::abort();
-    const unsigned char header[44] = {'R', 'I', 'F', 'F', 0x24, 0x00, 0x01, 0x00, 'W', 'A', 'V',
-                                      'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
-                                      0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0, 4, 0, 16, 0,
-                                      'd', 'a', 't', 'a', 0, 0, 1, 0};
+    const unsigned char header[44] = {'R', 'I', 'F',  'F',  0x24, 0x00, 0x01, 0x00, 'W',  'A', 'V',
+                                      'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,   0,
+                                      2,   0,   0x44, 0xAC, 0,    0,    0x10, 0xB1, 0x02, 0,   4,
+                                      0,   16,  0,    'd',  'a',  't',  'a',  0,    0,    1,   0};
     std::string audio(65536, '\0');
     for (int i = 0; i < count; ++i) {
         std::ofstream out(folder + "/track" + std::to_string(i) + ".wav", std::ios::binary);
@@ -35,7 +35,8 @@ void ConsoleReportsOverWaveFolder(benchmark::State& state) {
     std::string folder = MakeWaveFolder(count);
     std::FILE* sink = std::fopen("/dev/null", "w");
     viewer::CSonoprobeCtrl control;
-    viewer::ConsoleReporter reporter(control, false, sink);
+    viewer::ReportOutput output(sink);
+    viewer::ConsoleReporter reporter(control, false, output);
     const std::u16string pattern = platform::Utf8ToUtf16(folder + "/*.wav");
     for (auto _ : state)
         reporter.WriteConsoleReports(pattern);

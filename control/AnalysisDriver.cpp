@@ -3,21 +3,16 @@
 #include "control/ModuleState.h"
 #include "control/parsers/ParserCommon.h"
 #include "control/parsers/Parsers.h"
-#include "platform/CodePage.h"
 #include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
+#include "platform/PathEncoding.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cwctype>
 
 namespace control {
 namespace {
-
-void RemoveQuotes(std::u16string& path) {
-    path.erase(std::remove(path.begin(), path.end(), u'"'), path.end());
-}
 
 // The name after the last separator; "/" is the separator on this platform.
 std::u16string NameOfPath(const std::u16string& path) {
@@ -79,11 +74,11 @@ std::u16string FormatFileSize(uint64_t length) {
 }
 
 int16_t AnalyseFile(AnalysisRecord& record) {
-    RemoveQuotes(record.FilePath);
+    record.FilePath = platform::PathAsGivenOrUnquoted(std::move(record.FilePath));
     record.FileName = NameOfPath(record.FilePath);
 
     platform::InputFile file;
-    if (record.FilePath.empty() || !file.Open(platform::Utf16ToUtf8(record.FilePath)))
+    if (record.FilePath.empty() || !file.Open(platform::WideToPath(record.FilePath)))
         return static_cast<int16_t>(ReportCannotOpen(record));
 
     record.FileSize = FormatFileSize(file.GetLength());

@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileError.h"
 #include "platform/MessageBox.h"
+#include "platform/PathEncoding.h"
 
 #include <algorithm>
 #include <chrono>
@@ -191,7 +192,7 @@ bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
     if (path.empty())
         return false;
     try {
-        ID3v2FileReplacement replacement(platform::Utf16ToUtf8(path));
+        ID3v2FileReplacement replacement(platform::WideToPath(path));
         if (!replacement.OpenTarget() || !replacement.CreateTemporary())
             return false;
         Checkpoints checkpoints;

@@ -1,5 +1,7 @@
 #include "platform/AtomicTextFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -102,9 +104,8 @@ bool AtomicTextFile::ReadAll(int fd, std::string& content) {
 }
 
 std::optional<std::string> AtomicTextFile::Read(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    FileDescriptor fd(OpenRegularFile(path, O_RDONLY));
+    if (fd.get() < 0)
         return std::nullopt;
     std::string content;
     if (!ReadAll(fd.get(), content))
@@ -159,10 +160,9 @@ bool AtomicTextFile::Update(const std::string& path, const Change& change, mode_
 
     std::string current;
     bool exists = false;
-    FileDescriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(OpenRegularFile(target, O_RDONLY));
     if (fd.get() >= 0) {
-        struct stat info {};
-        if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !ReadAll(fd.get(), current))
+        if (!ReadAll(fd.get(), current))
             return false;
         exists = true;
     } else if (errno != ENOENT) {

@@ -15,6 +15,20 @@
 #include <vector>
 
 namespace platform {
+
+// The UTF-16 and UTF-32 forms and the EBCDIC pages are not 8-bit text as tags and reports
+// carry it: decoded with them every tag shows as garbage, and encoding with them would store
+// UTF-16 bytes behind an 8-bit marker.
+bool IsEightBitCodePage(uint32_t codePage) {
+    static constexpr uint32_t NotEightBit[] = {
+        1200,  1201,  12000, 12001, 37,    500,   870,   875,   1026,  1047,  1140,
+        1141,  1142,  1143,  1144,  1145,  1146,  1147,  1148,  1149,  20273, 20277,
+        20278, 20280, 20284, 20285, 20290, 20297, 20420, 20423, 20424, 20833, 20838,
+        20871, 20880, 20905, 20924, 21025, 50930, 50931, 50933, 50935, 50937, 50939};
+    return std::find(std::begin(NotEightBit), std::end(NotEightBit), codePage) ==
+           std::end(NotEightBit);
+}
+
 namespace {
 
 struct ConverterCloser {
@@ -27,10 +41,6 @@ std::vector<std::string> IcuNamesFor(uint32_t codePage) {
     switch (codePage) {
     case 65001:
         return {"UTF-8"};
-    case 1200:
-        return {"UTF-16LE"};
-    case 1201:
-        return {"UTF-16BE"};
     case 20127:
         return {"US-ASCII"};
     case 20866:
@@ -92,6 +102,9 @@ void BestFitCallback(const void* context, UConverterFromUnicodeArgs* args, const
 
 ConverterPtr OpenConverter(uint32_t codePage) {
     uint32_t effective = codePage == CP_ACP ? AnsiCodePage() : codePage;
+    if (!IsEightBitCodePage(effective))
+        throw ConversionError(codePage,
+                              "Code page " + std::to_string(codePage) + " is not 8-bit text");
     for (const std::string& name : IcuNamesFor(effective)) {
         UErrorCode status = U_ZERO_ERROR;
         UConverter* converter = ucnv_open(name.c_str(), &status);

@@ -8,12 +8,12 @@ namespace platform {
 
 // A text conversion the platform refuses (unknown code page, converter failure).
 class ConversionError : public std::runtime_error {
-public:
+  public:
     ConversionError(uint32_t codePage, const std::string& what)
         : std::runtime_error(what), codePage_(codePage) {}
     uint32_t codePage() const { return codePage_; }
 
-private:
+  private:
     uint32_t codePage_;
 };
 
@@ -22,7 +22,11 @@ constexpr uint32_t CP_UTF8 = 65001;
 
 // The Windows ANSI code page that fits the user's locale language (LC_ALL, LC_CTYPE, LANG).
 uint32_t AnsiCodePage();
-// True when a converter exists for the Windows code page number (0 and 65001 included).
+// False for the code pages that cannot hold 8-bit text (UTF-16, UTF-32, EBCDIC): they are not
+// offered for tags, and every conversion refuses them as it refuses an unknown code page.
+bool IsEightBitCodePage(uint32_t codePage);
+// True when a converter exists for the Windows code page number (0 and 65001 included) and it
+// converts 8-bit text.
 bool IsCodePageSupported(uint32_t codePage);
 // Windows code page bytes to UTF-16; 0 is AnsiCodePage(). Throws ConversionError when the code
 // page has no converter.

@@ -1,6 +1,6 @@
 #include "platform/ComActivation.h"
 
-#include "platform/CodePage.h"
+#include "platform/PathEncoding.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Registry.h"
 
@@ -86,7 +86,7 @@ HRESULT CoGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
     std::optional<std::u16string> path = DefaultString(ClassKey(clsid) + u"\\InprocServer32");
     if (!path)
         return REGDB_E_CLASSNOTREG;
-    return GetClassObjectFromLibrary(Utf16ToUtf8(*path), clsid, iid, object);
+    return GetClassObjectFromLibrary(WideToPath(*path), clsid, iid, object);
 }
 
 namespace {

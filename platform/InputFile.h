@@ -19,7 +19,7 @@ class InputFile {
     InputFile& operator=(const InputFile&) = delete;
 
     // Opens a regular file with a shared, non-waiting advisory lock. False when it cannot be
-    // opened, is a folder, or is held exclusively by a writer.
+    // opened, is no regular file (a folder, a FIFO), or is held exclusively by a writer.
     bool Open(const std::string& path);
     // Serves the given bytes as the file's content (fuzzing, tests).
     void OpenMemory(std::vector<uint8_t> content, std::string name = "memory");

@@ -1,9 +1,11 @@
 #include "shared-ui/CodePageList.h"
 
+#include "platform/CodePage.h"
+
 namespace sharedui {
 
-const std::array<CodePageList::Row, CodePageList::Count>& CodePageList::Rows() {
-    static const std::array<Row, Count> rows = {{
+const std::array<CodePageList::Row, CodePageList::AllCount>& CodePageList::AllRows() {
+    static const std::array<Row, AllCount> rows = {{
         {0, u"Defined by System"},
         {37, u"IBM EBCDIC - U.S./Canada"},
         {437, u"OEM - United States"},
@@ -144,6 +146,17 @@ const std::array<CodePageList::Row, CodePageList::Count>& CodePageList::Rows() {
         {65001, u"Unicode UTF-8"},
     }};
     return rows;
+}
+
+const std::vector<CodePageList::Row>& CodePageList::Rows() {
+    static const std::vector<Row> offered = [] {
+        std::vector<Row> rows;
+        for (const Row& row : AllRows())
+            if (platform::IsEightBitCodePage(row.codePage))
+                rows.push_back(row);
+        return rows;
+    }();
+    return offered;
 }
 
 size_t CodePageList::RowOf(uint32_t codePage) {

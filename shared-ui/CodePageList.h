@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace sharedui {
 
@@ -14,11 +15,16 @@ class CodePageList {
         uint32_t codePage;
         const char16_t* name;
     };
-    static constexpr size_t Count = 138;
+    // Every row of the list as it was drawn up, the UTF-16, UTF-32 and EBCDIC pages included.
+    static constexpr size_t AllCount = 138;
 
-    static const std::array<Row, Count>& Rows();
+    // The rows offered: those whose code page holds 8-bit text.
+    static const std::vector<Row>& Rows();
     // The last row that holds the code page; row 0, "Defined by System", when none does.
     static size_t RowOf(uint32_t codePage);
+
+  private:
+    static const std::array<Row, AllCount>& AllRows();
 };
 
 } // namespace sharedui

@@ -1,6 +1,6 @@
 #include "viewer/CMyCommandLineInfo.h"
 
-#include "platform/CodePage.h"
+#include "platform/PathEncoding.h"
 
 namespace viewer {
 
@@ -37,7 +37,7 @@ void CMyCommandLineInfo::ParseParam(const std::u16string& parameter, bool isFlag
 
 void CMyCommandLineInfo::Parse(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
-        std::u16string argument = platform::Utf8ToUtf16(argv[i]);
+        std::u16string argument = platform::PathToWide(argv[i]);
         if (argument == u"--help") {
             HelpRequested = true;
             continue;

@@ -1,6 +1,7 @@
 #include "viewer/ConsoleReporter.h"
 
 #include "platform/CodePage.h"
+#include "platform/PathEncoding.h"
 #include "viewer/FileLoader.h"
 #include "viewer/TextReport.h"
 
@@ -47,7 +48,7 @@ bool IsRealFolder(const std::string& path) {
 
 } // namespace
 
-ConsoleReporter::ConsoleReporter(CSonoprobeCtrl& control, bool recursive, std::FILE* output)
+ConsoleReporter::ConsoleReporter(CSonoprobeCtrl& control, bool recursive, ReportOutput& output)
     : control_(control), recursive_(recursive), output_(output) {}
 
 bool ConsoleReporter::MatchesWildcard(const std::string& name, const std::string& pattern) {
@@ -108,12 +109,14 @@ void ConsoleReporter::ReportSubfolders(const std::string& pattern) {
     for (const std::string& entry : ListMatches(folder, "*.*")) {
         if (entry[0] == '.' || !IsRealFolder(folder + entry))
             continue;
-        WriteConsoleReports(platform::Utf8ToUtf16(folder + entry + "/" + name));
+        WriteConsoleReports(platform::PathToWide(folder + entry + "/" + name));
     }
 }
 
 void ConsoleReporter::WriteConsoleReports(const std::u16string& widePattern) {
-    const std::string pattern = platform::Utf16ToUtf8(widePattern);
+    if (output_.Failed())
+        return;
+    const std::string pattern = platform::WideToPath(widePattern);
     if (!pattern.empty() && HasWildcard(pattern) && recursive_)
         ReportSubfolders(pattern);
     const PatternSettings settings{FieldDelimiter(), LineDelimiter(), TagsCodePageSetting()};
@@ -121,8 +124,11 @@ void ConsoleReporter::WriteConsoleReports(const std::u16string& widePattern) {
     const std::vector<std::string> matches = ListMatches(folder, name);
     if (matches.empty() && !pattern.empty() && !HasWildcard(pattern))
         ReportMissingPath(pattern);
-    for (const std::string& match : matches)
-        ReportFile(platform::Utf8ToUtf16(folder + match), settings);
+    for (const std::string& match : matches) {
+        if (output_.Failed())
+            return;
+        ReportFile(platform::PathToWide(folder + match), settings);
+    }
 }
 
 // A path without wildcards names one file; that it is missing is an error, unlike a pattern
@@ -131,7 +137,7 @@ void ConsoleReporter::ReportMissingPath(const std::string& path) {
     struct stat info {};
     // Only a folder ("music/") exists and still names no file.
     const int error = ::stat(path.c_str(), &info) == 0 ? EISDIR : errno;
-    std::fflush(output_);
+    output_.Flush();
     std::fprintf(stderr, "Sonoprobe: %s: %s\n", path.c_str(), std::strerror(error));
     everyReportMade_ = false;
 }
@@ -144,9 +150,7 @@ void ConsoleReporter::ReportFile(const std::u16string& path, const PatternSettin
     std::u16string report;
     BuildTextReport(fields, settings.fieldDelimiter, settings.lineDelimiter, report);
     std::string text = platform::ToLocaleCharset(report) + "\n";
-    // The output's own buffering (by line on a terminal) decides when reports are written: a
-    // system call per file would cost as much as its analysis.
-    std::fwrite(text.data(), 1, text.size(), output_);
+    output_.Write(text);
 }
 
 } // namespace viewer

@@ -1,8 +1,8 @@
 #pragma once
 #include "viewer/CSonoprobeCtrl.h"
+#include "viewer/ReportOutput.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,7 +12,8 @@ namespace viewer {
 // optionally after those of all subfolders (depth first; names beginning with "." skipped).
 class ConsoleReporter {
   public:
-    ConsoleReporter(CSonoprobeCtrl& control, bool recursive, std::FILE* output = stdout);
+    ConsoleReporter(CSonoprobeCtrl& control, bool recursive, ReportOutput& output);
+    // Stops once a report could not be written.
     void WriteConsoleReports(const std::u16string& pattern);
     // False once a file could not be opened or analysed, or a plain path named nothing.
     bool EveryReportMade() const { return everyReportMade_; }
@@ -36,7 +37,7 @@ class ConsoleReporter {
 
     CSonoprobeCtrl& control_;
     bool recursive_;
-    std::FILE* output_;
+    ReportOutput& output_;
     bool everyReportMade_ = true;
 };
 

@@ -2,9 +2,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/PathEncoding.h"
 #include "viewer/ViewerSettings.h"
-
-#include <algorithm>
 
 namespace viewer {
 namespace {
@@ -47,10 +46,6 @@ void ReadResults(CSonoprobeCtrl& control, AudioFileFields& fields) {
     }
 }
 
-void RemoveQuotes(std::u16string& path) {
-    path.erase(std::remove(path.begin(), path.end(), u'"'), path.end());
-}
-
 // The control's result code of the analysis; a failed call counts as a rejected file.
 constexpr int16_t Analysed = 0;
 constexpr int16_t Rejected = 1;
@@ -77,7 +72,7 @@ uint32_t TagsCodePageSetting() {
 }
 
 bool LoadAudioFile(CSonoprobeCtrl& control, AudioFileFields& fields, uint32_t tagsCodePage) {
-    RemoveQuotes(fields.FilePath);
+    fields.FilePath = platform::PathAsGivenOrUnquoted(std::move(fields.FilePath));
     return SendAndReadResults(control, fields, tagsCodePage) == Analysed;
 }
 
@@ -86,7 +81,7 @@ bool EditTagsAllowed(const std::u16string& codec) {
 }
 
 LoadResult LoadAudioFile(CSonoprobeCtrl& control, AudioFileFields& fields, FileLoadWindow* window) {
-    RemoveQuotes(fields.FilePath);
+    fields.FilePath = platform::PathAsGivenOrUnquoted(std::move(fields.FilePath));
     if (fields.FilePath.empty() && window) {
         std::optional<std::u16string> chosen = window->AskForFile();
         if (!chosen)

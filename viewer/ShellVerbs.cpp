@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/DesktopEntry.h"
+#include "platform/PathEncoding.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
 
@@ -19,7 +20,7 @@ const std::u16string* DefaultString(const platform::RegistryHive& model,
 } // namespace
 
 std::u16string ShellVerbs::VerbCommand() const {
-    return u"\"" + platform::Utf8ToUtf16(programPath_) + u"\" \"%1\"";
+    return u"\"" + platform::PathToWide(programPath_) + u"\" \"%1\"";
 }
 
 void ShellVerbs::Refresh() const {

@@ -8,23 +8,36 @@
 #include "viewer/ComponentRegistration.h"
 #include "viewer/ConsoleReporter.h"
 #include "viewer/DisplayProbe.h"
+#include "viewer/ReportOutput.h"
 #include "viewer/ShellVerbs.h"
 #include "viewer/WindowModes.h"
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace {
 
-void WriteOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+void WriteOut(viewer::ReportOutput& output, const std::string& text) {
+    output.Write(text);
+    output.Flush();
+}
+
+// Reports cut by a full disk must not pass for a complete run: one message, status 1.
+int FinishOutput(viewer::ReportOutput& output, int status) {
+    if (output.Flush())
+        return status;
+    platform::ShowMessage(u"Cannot write the reports: " +
+                              platform::Utf8ToUtf16(std::strerror(output.Error())),
+                          platform::Utf8ToUtf16(platform::ApplicationName()),
+                          platform::MB_OK | platform::MB_ICONERROR);
+    return 1;
 }
 
 // Status 1 when a report could not be made.
-int RunConsoleMode(const viewer::CMyCommandLineInfo& commandLine) {
+int RunConsoleMode(const viewer::CMyCommandLineInfo& commandLine, viewer::ReportOutput& output) {
     viewer::CSonoprobeCtrl control;
     if (!control.IsCreated()) {
         platform::ShowMessage(u"Cannot create the Sonoprobe component!\n" +
@@ -32,7 +45,7 @@ int RunConsoleMode(const viewer::CMyCommandLineInfo& commandLine) {
                               u"ERROR!", platform::MB_OK | platform::MB_ICONERROR);
         return 1;
     }
-    viewer::ConsoleReporter reporter(control, commandLine.RecursiveScan);
+    viewer::ConsoleReporter reporter(control, commandLine.RecursiveScan, output);
     for (const std::u16string& pattern : commandLine.Paths)
         reporter.WriteConsoleReports(pattern);
     return reporter.EveryReportMade() ? 0 : 1;
@@ -61,10 +74,11 @@ int RunWindowModesFromModule(int argc, char** argv, const viewer::CMyCommandLine
     return entry(argc, argv, &commandLine);
 }
 
-int RunMode(int argc, char** argv, const viewer::CMyCommandLineInfo& commandLine) {
+int RunMode(int argc, char** argv, const viewer::CMyCommandLineInfo& commandLine,
+            viewer::ReportOutput& output) {
     // Console mode touches no window-system class, so it runs without a display.
     if (commandLine.ConsoleMode && !commandLine.TextOnlyMode())
-        return RunConsoleMode(commandLine);
+        return RunConsoleMode(commandLine, output);
     return RunWindowModesFromModule(argc, argv, commandLine);
 }
 
@@ -77,12 +91,14 @@ int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     viewer::CMyCommandLineInfo commandLine;
     commandLine.Parse(argc, argv);
+    viewer::ReportOutput output(stdout);
     // Answered before anything else runs: they change nothing and need nothing.
     if (commandLine.HelpRequested || commandLine.VersionRequested) {
-        WriteOut(commandLine.HelpRequested
+        WriteOut(output,
+                 commandLine.HelpRequested
                      ? platform::ToLocaleCharset(viewer::UsageText()) + "\n"
                      : "Sonoprobe " + sharedui::ProgramFileVersion(platform::ProgramPath()) + "\n");
-        return 0;
+        return FinishOutput(output, 0);
     }
     // The control is registered before anything else and unregistered last, when this
     // process was the one that registered it.
@@ -90,8 +106,8 @@ int main(int argc, char** argv) {
     registration.CheckRegistration();
     viewer::ShellVerbs(platform::ProgramPath()).Refresh();
     if (commandLine.UsageRequested)
-        WriteOut(platform::ToLocaleCharset(viewer::UsageText()) + "\n");
-    int status = RunMode(argc, argv, commandLine);
+        WriteOut(output, platform::ToLocaleCharset(viewer::UsageText()) + "\n");
+    const int status = FinishOutput(output, RunMode(argc, argv, commandLine, output));
     registration.UnregisterAtExit();
     return status;
 }

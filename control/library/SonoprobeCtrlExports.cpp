@@ -1,7 +1,7 @@
 // The four exports of libSonoprobeCtrl.so. Everything else in the library stays hidden (see
 // SonoprobeCtrl.map), so the analysis code inside cannot clash with a host's own copy.
 #include "control/CSonoprobeCtrlApp.h"
-#include "platform/CodePage.h"
+#include "platform/PathEncoding.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -20,7 +20,7 @@ std::u16string ModulePath() {
         return {};
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(info.dli_fname, nullptr),
                                                          &std::free);
-    return resolved ? platform::Utf8ToUtf16(resolved.get()) : std::u16string();
+    return resolved ? platform::PathToWide(resolved.get()) : std::u16string();
 }
 
 } // namespace

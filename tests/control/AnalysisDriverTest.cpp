@@ -2,6 +2,7 @@
 #include "control/ModuleState.h"
 #include "control/parsers/Parsers.h"
 #include "platform/CodePage.h"
+#include "platform/PathEncoding.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,24 @@ TEST(SelectParserTest, ChoosesByTheLastCharactersWithoutLetterCase) {
         const char16_t* name;
         control::ParserFunction parser;
     } cases[] = {
-        {u"Track.MP3", control::ParseMP3},   {u"a.ac3", control::ParseAC3},
-        {u"a.Dts", control::ParseDTS},       {u"a.ogg", control::ParseOGG},
-        {u"Song.flac", control::ParseFLAC},  {u"Songflac", control::ParseFLAC},
-        {u"a.wav", control::ParseWAV},       {u"a.PCM", control::ParseWAV},
-        {u"a.ape", control::ParseAPE},       {u"a.WV", control::ParseWavPack},
-        {u"xy.wv", control::ParseWavPack},   {u".wv", control::ParseWavPack},
-        {u"a.mp2", nullptr},                 {u"a.mpa", nullptr},
-        {u"a.m4a", nullptr},                 {u"noextension", nullptr},
-        {u"", nullptr},                      {u"v", nullptr},
+        {u"Track.MP3", control::ParseMP3},
+        {u"a.ac3", control::ParseAC3},
+        {u"a.Dts", control::ParseDTS},
+        {u"a.ogg", control::ParseOGG},
+        {u"Song.flac", control::ParseFLAC},
+        {u"Songflac", control::ParseFLAC},
+        {u"a.wav", control::ParseWAV},
+        {u"a.PCM", control::ParseWAV},
+        {u"a.ape", control::ParseAPE},
+        {u"a.WV", control::ParseWavPack},
+        {u"xy.wv", control::ParseWavPack},
+        {u".wv", control::ParseWavPack},
+        {u"a.mp2", nullptr},
+        {u"a.mpa", nullptr},
+        {u"a.m4a", nullptr},
+        {u"noextension", nullptr},
+        {u"", nullptr},
+        {u"v", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(U8(c.name));
@@ -39,7 +49,7 @@ TEST(SelectParserTest, ChoosesByTheLastCharactersWithoutLetterCase) {
 }
 
 class AnalysisDriverTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::TempDir dir;
     testsupport::MessageBoxCapture boxes;
 };
@@ -75,6 +85,30 @@ TEST_F(AnalysisDriverTest, QuotesAreRemovedBeforeTheNameIsTaken) {
     EXPECT_EQ("0.00 Mb ( 100 bytes )", U8(record.FileSize));
     EXPECT_TRUE(record.Codec.empty());
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(AnalysisDriverTest, AQuoteInANameThatExistsIsKept) {
+    std::string path = dir.Write("say \"hi\".mp2", std::string(100, 'x'));
+    auto record = Analyse(platform::PathToWide(path));
+    EXPECT_EQ(0, record.Result);
+    EXPECT_EQ("say \"hi\".mp2", U8(record.FileName));
+    EXPECT_EQ("0.00 Mb ( 100 bytes )", U8(record.FileSize));
+}
+
+TEST_F(AnalysisDriverTest, ALatin1NameIsAnalysedAndKeepsItsByte) {
+    std::string path = dir.Write("caf\xE9.mp2", std::string(100, 'x'));
+    auto record = Analyse(platform::PathToWide(path));
+    EXPECT_EQ(0, record.Result);
+    EXPECT_EQ(u"caf\xDCE9.mp2", record.FileName);
+    EXPECT_EQ("0.00 Mb ( 100 bytes )", U8(record.FileSize));
+}
+
+TEST_F(AnalysisDriverTest, AFifoNamedLikeAudioCannotBeOpenedAndDoesNotHang) {
+    const std::string fifo = testsupport::MakeFifo(dir, "x.mp3");
+    EXPECT_EQ(std::optional<bool>(true), testsupport::AnswerWithin(10, [&] {
+                  auto record = Analyse(platform::PathToWide(fifo));
+                  return record.Result == 2 && record.LastError == u"Cannot open file x.mp3!";
+              }));
 }
 
 TEST_F(AnalysisDriverTest, NoMessageBoxWhenSwitchedOff) {

@@ -283,9 +283,13 @@ TEST(ID3TagReaderTest, ShortFilesMeanNoTag) {
     EXPECT_EQ(std::string(60 - 10 - 14 - 11, 'y'), U8(reading.record.Artist));
 }
 
+// Code pages that cannot hold 8-bit text (UTF-16, UTF-32, EBCDIC) count as unsupported.
 TEST(ID3TagReaderTest, UnsupportedCodePageFallsBackToTheAnsiCodePage) {
-    const auto reading = ReadID3(ID3v2Tag(3, TextFrame("TIT2", Latin1, Text("Hello"))), 4242);
-    EXPECT_EQ("Hello", U8(reading.record.Title));
+    for (uint32_t codePage : {4242u, 1200u, 1201u, 12000u, 37u}) {
+        const auto reading =
+            ReadID3(ID3v2Tag(3, TextFrame("TIT2", Latin1, Text("Hello"))), codePage);
+        EXPECT_EQ("Hello", U8(reading.record.Title)) << codePage;
+    }
 }
 
 TEST(ID3TagReaderTest, FramesFollowAnExtendedHeader) {

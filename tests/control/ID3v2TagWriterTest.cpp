@@ -420,10 +420,14 @@ TEST(ID3v2TagWriterTest, ACodePageWithoutConverterFailsBeforeTheFileIsTouched) {
     TempDir dir;
     const Bytes content = MpegAudio(1);
     const std::string path = dir.Write("a.mp3", content);
-    ASSERT_FALSE(platform::IsCodePageSupported(54321));
-    EXPECT_THROW(Write(path, SampleTexts(), false, 54321), platform::ConversionError);
-    EXPECT_EQ(content, ReadFileBytes(path));
-    EXPECT_EQ(std::vector<std::string>{"a.mp3"}, FolderEntries(dir.path()));
+    // UTF-16, UTF-32 and EBCDIC pages too: their bytes behind an 8-bit marker were garbage.
+    for (uint32_t codePage : {54321u, 1200u, 1201u, 12000u, 37u}) {
+        SCOPED_TRACE(codePage);
+        ASSERT_FALSE(platform::IsCodePageSupported(codePage));
+        EXPECT_THROW(Write(path, SampleTexts(), false, codePage), platform::ConversionError);
+        EXPECT_EQ(content, ReadFileBytes(path));
+        EXPECT_EQ(std::vector<std::string>{"a.mp3"}, FolderEntries(dir.path()));
+    }
     // The Unicode form does not use the code page.
     EXPECT_TRUE(Write(path, SampleTexts(), true, 54321));
 }

@@ -57,6 +57,20 @@ TEST(CodePage, UnknownCodePageIsRefused) {
     EXPECT_THROW(DecodeCodePage("", 12345), platform::ConversionError);
 }
 
+// UTF-16, UTF-32 and EBCDIC cannot be 8-bit tag text: decoding with them showed every tag as
+// CJK garbage, encoding stored UTF-16 behind an 8-bit marker. They count as unconvertible.
+TEST(CodePage, CodePagesThatAreNotEightBitTextAreRefused) {
+    for (uint32_t codePage : {1200u, 1201u, 12000u, 12001u, 37u, 500u, 1047u, 1140u, 20924u}) {
+        SCOPED_TRACE(codePage);
+        EXPECT_FALSE(platform::IsEightBitCodePage(codePage));
+        EXPECT_FALSE(platform::IsCodePageSupported(codePage));
+        EXPECT_THROW(DecodeCodePage("Title", codePage), platform::ConversionError);
+        EXPECT_THROW(EncodeCodePage(u"Title", codePage), platform::ConversionError);
+    }
+    for (uint32_t codePage : {0u, 437u, 1251u, 1252u, 932u, 20866u, 28591u, 65001u})
+        EXPECT_TRUE(platform::IsEightBitCodePage(codePage)) << codePage;
+}
+
 TEST(CodePage, CodePageZeroFollowsTheLocale) {
     struct Case {
         const char* lang;

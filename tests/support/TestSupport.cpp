@@ -2,13 +2,16 @@
 
 #include "platform/CodePage.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -118,6 +121,31 @@ std::string PeerSamplesMissing() {
 
 std::string U8(const std::u16string& text) {
     return platform::Utf16ToUtf8(text);
+}
+
+std::optional<bool> AnswerWithin(int seconds, const std::function<bool()>& check) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0)
+        ::_exit(check() ? 0 : 1);
+    int status = 0;
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return std::nullopt;
+}
+
+std::string MakeFifo(const TempDir& dir, const std::string& name) {
+    const std::string path = dir.path() + "/" + name;
+    if (::mkfifo(path.c_str(), 0644) != 0)
+        throw std::runtime_error("cannot make the FIFO " + path);
+    return path;
 }
 
 } // namespace testsupport

@@ -2,6 +2,8 @@
 #include "platform/MessageBox.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,5 +79,10 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 bool PeerSamplesPresent();
 std::string PeerSamplesMissing();
 std::string U8(const std::u16string& text);
+// Runs the check in a child process and gives its answer; nothing when it did not finish within
+// the time (it hung, for example on the open of a FIFO) and was killed.
+std::optional<bool> AnswerWithin(int seconds, const std::function<bool()>& check);
+// Makes a FIFO in the folder and returns its full path.
+std::string MakeFifo(const TempDir& dir, const std::string& name);
 
 } // namespace testsupport

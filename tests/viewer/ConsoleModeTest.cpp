@@ -30,6 +30,22 @@ Bytes Wave(uint32_t sampleRate, uint16_t channels, uint16_t bits) {
     return out;
 }
 
+// The names of the reports in their order.
+std::vector<std::string> ReportedNames(const std::string& out) {
+    std::vector<std::string> names;
+    for (size_t at = out.find("File      : "); at != std::string::npos;
+         at = out.find("File      : ", at + 1))
+        names.push_back(out.substr(at + 12, out.find('\n', at) - at - 12));
+    return names;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 class ConsoleModeTest : public ::testing::Test {
   protected:
     testsupport::ScopedConfigHome config;
@@ -168,11 +184,59 @@ TEST_F(ConsoleModeTest, RecursionReportsSubfoldersFirstAndSkipsDotFolders) {
     dir.Write("a/ignored.mp2", std::string(10, 'x'));
     std::string out;
     EXPECT_EQ(0, Run("-a -d '*.wav'", &out));
-    std::vector<std::string> files;
-    for (size_t at = out.find("File      : "); at != std::string::npos;
-         at = out.find("File      : ", at + 1))
-        files.push_back(out.substr(at + 12, out.find('\n', at) - at - 12));
-    EXPECT_EQ((std::vector<std::string>{"a.wav", "d.wav", "top.WAV"}), files);
+    EXPECT_EQ((std::vector<std::string>{"a.wav", "d.wav", "top.WAV"}), ReportedNames(out));
+}
+
+// A FIFO named like audio used to block the open for ever, alone or met by a walk.
+TEST_F(ConsoleModeTest, AFifoIsReportedAsCannotOpenAndNothingHangs) {
+    testsupport::MakeFifo(dir, "x.mp3");
+    dir.Write("sub/a.mp3", std::string(10, 'x'));
+    testsupport::MakeFifo(dir, "sub/y.mp3");
+    std::string out, err;
+    EXPECT_EQ(1, Run("-a x.mp3", &out, &err, "timeout 20"));
+    EXPECT_EQ("File      : x.mp3\nParameters: , , , ~\n\n", out);
+    EXPECT_EQ("Error!: Cannot open file x.mp3!\n", err);
+    EXPECT_EQ(1, Run("-a -d '*.mp3'", &out, &err, "timeout 20"));
+    EXPECT_EQ((std::vector<std::string>{"a.mp3", "y.mp3", "x.mp3"}), ReportedNames(out));
+    EXPECT_NE(std::string::npos, err.find("Error!: Cannot open file y.mp3!\n")) << err;
+}
+
+// Old archives have Latin-1 names: they are found, opened and shown with U+FFFD for the byte.
+TEST_F(ConsoleModeTest, Latin1NamesAreAnalysedAndShownWithTheReplacementCharacter) {
+    dir.Write("caf\xE9.wav", Wave(8000, 1, 8));
+    dir.Write("d\xE9mo/b\xE9.wav", Wave(8000, 1, 8));
+    std::string out, err;
+    EXPECT_EQ(0, Run("-a 'caf\xE9.wav'", &out, &err));
+    EXPECT_EQ(0u, out.find("File      : caf\xEF\xBF\xBD.wav\nSize      : 0.00 Mb ( 36 bytes )\n"))
+        << out;
+    EXPECT_EQ("", err);
+    EXPECT_EQ(0, Run("-a -d '*.wav'", &out, &err));
+    EXPECT_EQ((std::vector<std::string>{"b\xEF\xBF\xBD.wav", "caf\xEF\xBF\xBD.wav"}),
+              ReportedNames(out));
+    EXPECT_EQ(2u, Count(out, "Parameters: 8000 Hz, PCM"));
+    EXPECT_EQ("", err);
+}
+
+TEST_F(ConsoleModeTest, AQuoteIsPartOfAName) {
+    dir.Write("say \"hi\".wav", Wave(8000, 1, 8));
+    std::string out, err;
+    EXPECT_EQ(0, Run("-a 'say \"hi\".wav'", &out, &err));
+    EXPECT_EQ(0u, out.find("File      : say \"hi\".wav\nSize      : 0.00 Mb ( 36 bytes )\n"));
+    EXPECT_EQ("", err);
+}
+
+// Reports cut by a full disk must not pass for a whole run.
+TEST_F(ConsoleModeTest, AFailedWriteOfTheReportsSaysSoOnceAndExitsWithOne) {
+    dir.Write("a.wav", Wave(8000, 1, 8));
+    dir.Write("x.wav", std::string(20, 'x'));
+    for (const std::string arguments : {"-a a.wav", "-a '*.wav'", "-h", "--help"}) {
+        SCOPED_TRACE(arguments);
+        std::string err;
+        EXPECT_EQ(1, Run(arguments + " >/dev/full", nullptr, &err));
+        EXPECT_EQ("Sonoprobe: Cannot write the reports: No space left on device\n",
+                  err.substr(err.find("Sonoprobe: ")));
+        EXPECT_EQ(1u, Count(err, "Sonoprobe: "));
+    }
 }
 
 TEST_F(ConsoleModeTest, DelimitersFromTheRegistryProfile) {

@@ -1,6 +1,6 @@
 #include "viewer/gui/CSonoprobeDlg.h"
 
-#include "platform/CodePage.h"
+#include "platform/PathEncoding.h"
 #include "platform/ProgramPath.h"
 #include "shared-ui/CAboutDlg.h"
 #include "shared-ui/GetVersionText.h"
@@ -405,9 +405,9 @@ bool CSonoprobeDlg::HandleBrowseKey(QKeyEvent* event) {
 
 void CSonoprobeDlg::Browse(FolderBrowser::Key key) {
     std::optional<std::string> target =
-        FolderBrowser::Target(platform::Utf16ToUtf8(fields_.FilePath), key);
+        FolderBrowser::Target(platform::WideToPath(fields_.FilePath), key);
     if (target)
-        RelaunchWithFile(platform::Utf8ToUtf16(*target));
+        RelaunchWithFile(platform::PathToWide(*target));
 }
 
 void CSonoprobeDlg::OnDrop(const QStringList& paths) {

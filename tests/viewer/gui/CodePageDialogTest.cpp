@@ -1,4 +1,5 @@
 // The code page dialog of both programs and the viewer's "Codepage for Non-UNICODE Tags".
+#include "platform/CodePage.h"
 #include "shared-ui/CSelectCodepageDlg.h"
 #include "shared-ui/CodePageList.h"
 #include "shared-ui/DialogUnits.h"
@@ -63,24 +64,25 @@ void WithModalDialog(const std::function<void(CSelectCodepageDlg&)>& act) {
 
 } // namespace
 
+// The UTF-16, UTF-32 and EBCDIC pages of the list cannot hold 8-bit tag text: not offered.
 TEST(CodePageListTest, RowsAreTheOfferedCodePagesOnceEachWithZeroFirst) {
     const auto& rows = CodePageList::Rows();
-    ASSERT_EQ(138u, rows.size());
+    ASSERT_EQ(100u, rows.size());
     std::set<uint32_t> numbers;
     for (const CodePageList::Row& row : rows) {
         EXPECT_TRUE(numbers.insert(row.codePage).second) << row.codePage;
         EXPECT_NE(u'\0', row.name[0]) << row.codePage;
+        EXPECT_TRUE(platform::IsEightBitCodePage(row.codePage)) << row.codePage;
     }
     struct Spot {
         size_t row;
         uint32_t codePage;
         std::u16string name;
     } spots[] = {
-        {0, 0, u"Defined by System"},          {1, 37, u"IBM EBCDIC - U.S./Canada"},
-        {41, 1251, u"ANSI - Cyrillic (1251)"}, {50, 10000, u" MAC - Roman"},
-        {68, 20000, u"CNS - Taiwan"},          {69, 20001, u"TCA - Taiwan"},
-        {88, 20866, u"Russian - KOI8-R"},      {108, 38598, u"ISO 8859-8 Hebrew"},
-        {137, 65001, u"Unicode UTF-8"},
+        {0, 0, u"Defined by System"},          {1, 437, u"OEM - United States"},
+        {23, 1251, u"ANSI - Cyrillic (1251)"}, {32, 10000, u" MAC - Roman"},
+        {48, 20000, u"CNS - Taiwan"},          {55, 20866, u"Russian - KOI8-R"},
+        {70, 38598, u"ISO 8859-8 Hebrew"},     {99, 65001, u"Unicode UTF-8"},
     };
     for (const Spot& spot : spots) {
         SCOPED_TRACE(spot.row);
@@ -92,7 +94,7 @@ TEST(CodePageListTest, RowsAreTheOfferedCodePagesOnceEachWithZeroFirst) {
 TEST_F(CodePageDialogTest, TheListShowsEveryRowInOrderWithItsNumber) {
     CSelectCodepageDlg& dialog = Open(0);
     QComboBox* list = dialog.List();
-    ASSERT_EQ(138, list->count());
+    ASSERT_EQ(100, list->count());
     for (int i = 0; i < list->count(); ++i) {
         const CodePageList::Row& row = CodePageList::Rows()[static_cast<size_t>(i)];
         EXPECT_EQ(QString::fromUtf16(row.name), list->itemText(i));
@@ -112,6 +114,8 @@ TEST_F(CodePageDialogTest, TheStoredCodePageIsSelectedAndDoneKeepsIt) {
         {10000, " MAC - Roman", 10000},
         // Not in the list: "Defined by System", which "Done" then stores.
         {1, "Defined by System", 0},
+        {1200, "Defined by System", 0},
+        {37, "Defined by System", 0},
         {0xFFFFFFFF, "Defined by System", 0},
     };
     for (const Case& c : cases) {
