@@ -67,7 +67,7 @@ void WithModalDialog(const std::function<void(CSelectCodepageDlg&)>& act) {
 // The UTF-16, UTF-32 and EBCDIC pages of the list cannot hold 8-bit tag text: not offered.
 TEST(CodePageListTest, RowsAreTheOfferedCodePagesOnceEachWithZeroFirst) {
     const auto& rows = CodePageList::Rows();
-    ASSERT_EQ(100u, rows.size());
+    ASSERT_EQ(93u, rows.size());
     std::set<uint32_t> numbers;
     for (const CodePageList::Row& row : rows) {
         EXPECT_TRUE(numbers.insert(row.codePage).second) << row.codePage;
@@ -82,7 +82,7 @@ TEST(CodePageListTest, RowsAreTheOfferedCodePagesOnceEachWithZeroFirst) {
         {0, 0, u"Defined by System"},          {1, 437, u"OEM - United States"},
         {23, 1251, u"ANSI - Cyrillic (1251)"}, {32, 10000, u" MAC - Roman"},
         {48, 20000, u"CNS - Taiwan"},          {55, 20866, u"Russian - KOI8-R"},
-        {70, 38598, u"ISO 8859-8 Hebrew"},     {99, 65001, u"Unicode UTF-8"},
+        {70, 38598, u"ISO 8859-8 Hebrew"},     {92, 65001, u"Unicode UTF-8"},
     };
     for (const Spot& spot : spots) {
         SCOPED_TRACE(spot.row);
@@ -94,7 +94,7 @@ TEST(CodePageListTest, RowsAreTheOfferedCodePagesOnceEachWithZeroFirst) {
 TEST_F(CodePageDialogTest, TheListShowsEveryRowInOrderWithItsNumber) {
     CSelectCodepageDlg& dialog = Open(0);
     QComboBox* list = dialog.List();
-    ASSERT_EQ(100, list->count());
+    ASSERT_EQ(93, list->count());
     for (int i = 0; i < list->count(); ++i) {
         const CodePageList::Row& row = CodePageList::Rows()[static_cast<size_t>(i)];
         EXPECT_EQ(QString::fromUtf16(row.name), list->itemText(i));
