@@ -9,9 +9,12 @@
 #include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
+
+std::atomic<bool> InputFile::uncachedReadSeen_{false};
 
 InputFile::~InputFile() {
     Close();
@@ -80,7 +83,7 @@ const InputFile::Block* InputFile::FillBlockFor(uint64_t position) {
         block.data = std::make_unique_for_overwrite<uint8_t[]>(BlockSize);
     // The length is known, so stop at the end instead of asking for a zero-byte read.
     const uint64_t wanted = std::min<uint64_t>(size, length_ - start);
-    uint32_t filled = 0;
+    uint32_t filled = head ? ReadHeadIfCached(block.data.get(), wanted) : 0;
     while (filled < wanted) {
         ssize_t got = ::pread(fd_, block.data.get() + filled, wanted - filled,
                               static_cast<off_t>(start + filled));
@@ -97,6 +100,20 @@ const InputFile::Block* InputFile::FillBlockFor(uint64_t position) {
     block.fill = filled;
     block.valid = true;
     return block.Holds(position) ? &block : nullptr;
+}
+
+// The first read of a file asks only for what the page cache holds: when it must wait for the
+// disk, the cache is cold, which a console walk takes as its cue to read ahead. Costs nothing
+// when the cache is warm: the read is done.
+uint32_t InputFile::ReadHeadIfCached(uint8_t* out, uint64_t count) {
+    struct iovec part {
+        out, count
+    };
+    const ssize_t got = ::preadv2(fd_, &part, 1, 0, RWF_NOWAIT);
+    if (got > 0)
+        return static_cast<uint32_t>(got);
+    uncachedReadSeen_.store(true, std::memory_order_relaxed);
+    return 0;
 }
 
 uint32_t InputFile::ReadMemory(uint8_t* out, uint32_t count) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ class InputFile {
     void Close();
     bool IsOpen() const { return fd_ >= 0 || memoryMode_; }
     const std::string& Path() const { return path_; }
+    // True once a file's first block was not in the page cache (or the system cannot tell).
+    static bool UncachedReadSeen() { return uncachedReadSeen_.load(std::memory_order_relaxed); }
 
   private:
     struct Block {
@@ -48,6 +51,7 @@ class InputFile {
     const Block* FillBlockFor(uint64_t position);
     bool IsWalkingOn(uint64_t position) const;
     uint32_t ReadDirect(uint8_t* out, uint32_t count);
+    uint32_t ReadHeadIfCached(uint8_t* out, uint64_t count);
 
     // Headers sit at the start and the end of a file: a small block serves most analyses
     // whole and copies little that is never looked at (a 64 KiB first block made a run over a
@@ -65,6 +69,7 @@ class InputFile {
     // the end of the file (ID3v1 and APE tags) and would otherwise read them twice.
     Block head_;
     Block other_;
+    static std::atomic<bool> uncachedReadSeen_;
 };
 
 } // namespace platform

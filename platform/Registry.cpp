@@ -4,6 +4,10 @@
 #include "platform/Profile.h"
 #include "platform/RegistryHive.h"
 
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
 namespace platform {
 namespace Registry {
 namespace {
@@ -20,11 +24,57 @@ RegistryHive*& OpenModel(Hive hive) {
     return OpenTransaction[hive == Hive::CurrentUser ? 0 : 1];
 }
 
-RegistryHive Load(Hive hive) {
+// A parsed hive, kept while its file stays the same. A change replaces the file (a new inode),
+// and an edit by hand changes its size or modification time.
+struct ParsedHive {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    std::shared_ptr<const RegistryHive> model;
+
+    bool Matches(const std::string& file, const struct stat& info) const {
+        return model && path == file && device == info.st_dev && inode == info.st_ino &&
+               size == info.st_size && modified.tv_sec == info.st_mtim.tv_sec &&
+               modified.tv_nsec == info.st_mtim.tv_nsec;
+    }
+};
+
+std::mutex parsedMutex;
+ParsedHive parsedHives[2];
+
+ParsedHive& ParsedSlot(Hive hive) {
+    return parsedHives[hive == Hive::CurrentUser ? 0 : 1];
+}
+
+// Reading a value used to parse the whole hive again: with a large hive every folder of a walk
+// took seconds. The stat comes before the read, so a hive replaced in between is parsed again
+// at the next read, never kept under the newer stamp.
+std::shared_ptr<const RegistryHive> Load(Hive hive) {
+    // The open transaction's model lives while it runs: it is lent, not owned.
     if (const RegistryHive* open = OpenModel(hive))
-        return *open;
-    std::optional<std::string> text = AtomicTextFile::Read(HiveFilePath(hive));
-    return text ? RegistryHive::Parse(*text) : RegistryHive();
+        return std::shared_ptr<const RegistryHive>(std::shared_ptr<const RegistryHive>(), open);
+    const std::string path = HiveFilePath(hive);
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    std::lock_guard lock(parsedMutex);
+    ParsedHive& parsed = ParsedSlot(hive);
+    if (exists && parsed.Matches(path, info))
+        return parsed.model;
+    std::optional<std::string> text = AtomicTextFile::Read(path);
+    auto model =
+        std::make_shared<const RegistryHive>(text ? RegistryHive::Parse(*text) : RegistryHive());
+    if (exists)
+        parsed = {path, info.st_dev, info.st_ino, info.st_size, info.st_mtim, model};
+    else
+        parsed = {};
+    return model;
+}
+
+void ForgetParsed(Hive hive) {
+    std::lock_guard lock(parsedMutex);
+    ParsedSlot(hive) = {};
 }
 
 // A change inside a transaction of this thread joins it: it works on a copy of the open model
@@ -73,6 +123,9 @@ template <typename Operation> bool Change(Hive hive, Operation operation) {
             return model.ToText(HiveTitle(hive));
         },
         0600);
+    // A change of this process may land within one tick of the modification time, and the
+    // replaced file's inode may come back: what was parsed before is not trusted again.
+    ForgetParsed(hive);
     return written && result;
 }
 
@@ -85,21 +138,21 @@ std::string HiveFilePath(Hive hive) {
 
 std::optional<RegistryValue> GetValue(Hive hive, const std::u16string& key,
                                       const std::u16string& name) {
-    RegistryHive model = Load(hive);
-    const RegistryValue* value = model.Find(key, name);
+    const std::shared_ptr<const RegistryHive> model = Load(hive);
+    const RegistryValue* value = model->Find(key, name);
     return value ? std::optional<RegistryValue>(*value) : std::nullopt;
 }
 
 bool KeyExists(Hive hive, const std::u16string& key) {
-    return Load(hive).KeyExists(key);
+    return Load(hive)->KeyExists(key);
 }
 
 std::vector<std::u16string> SubKeys(Hive hive, const std::u16string& key) {
-    return Load(hive).SubKeys(key);
+    return Load(hive)->SubKeys(key);
 }
 
 std::vector<std::u16string> ValueNames(Hive hive, const std::u16string& key) {
-    return Load(hive).ValueNames(key);
+    return Load(hive)->ValueNames(key);
 }
 
 bool CreateKey(Hive hive, const std::u16string& key) {

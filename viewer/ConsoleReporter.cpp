@@ -2,14 +2,19 @@
 
 #include "platform/CodePage.h"
 #include "platform/PathEncoding.h"
+#include "platform/RegularFile.h"
 #include "viewer/FileLoader.h"
 #include "viewer/TextReport.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
+#include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,19 +42,61 @@ std::pair<std::string, std::string> SplitPattern(const std::string& pattern) {
     return {pattern.substr(0, slash + 1), pattern.substr(slash + 1)};
 }
 
+// A descriptor closed at the end of its scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
 struct FolderCloser {
     void operator()(DIR* folder) const { closedir(folder); }
 };
 
-bool IsRealFolder(const std::string& path) {
+// A folder entry that is itself a folder, not a link to one.
+bool IsRealFolderAt(int folderFd, const std::string& name) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
+int OpenFolderAt(int folderFd, const std::string& name) {
+    return ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A walk holds a descriptor for each level of folders it is in: deep trees need more than the
+// usual soft limit of 1,024.
+void AllowDeepWalks() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+// Console walks read ahead unless SONOPROBE_READAHEAD=0 turns it off.
+unsigned ReadAheadThreads() {
+    const char* setting = std::getenv("SONOPROBE_READAHEAD");
+    return setting && std::string_view(setting) == "0" ? 0 : 8;
 }
 
 } // namespace
 
 ConsoleReporter::ConsoleReporter(CSonoprobeCtrl& control, bool recursive, ReportOutput& output)
-    : control_(control), recursive_(recursive), output_(output) {}
+    : control_(control), recursive_(recursive), output_(output),
+      readAhead_(ReadAheadThreads(), ReadAheadDistance) {
+    if (recursive_)
+        AllowDeepWalks();
+}
 
 bool ConsoleReporter::MatchesWildcard(const std::string& name, const std::string& pattern) {
     if (pattern == "*.*" || pattern == "*")
@@ -78,19 +125,30 @@ bool ConsoleReporter::MatchesWildcard(const std::string& name, const std::string
 
 std::vector<std::string> ConsoleReporter::ListMatches(const std::string& folder,
                                                       const std::string& namePattern) {
+    Descriptor folderFd(platform::OpenFolder(folder.empty() ? "." : folder));
+    return folderFd.get() < 0 ? std::vector<std::string>() : MatchesIn(folderFd.get(), namePattern);
+}
+
+std::vector<std::string> ConsoleReporter::MatchesIn(int folderFd, const std::string& namePattern) {
     std::vector<std::string> names;
     if (namePattern.empty())
         return names;
-    const std::string folderPath = folder.empty() ? std::string(".") : folder;
     if (!HasWildcard(namePattern)) {
         struct stat info {};
-        if (::stat((folder + namePattern).c_str(), &info) == 0)
+        if (::fstatat(folderFd, namePattern.c_str(), &info, 0) == 0)
             names.push_back(namePattern);
         return names;
     }
-    std::unique_ptr<DIR, FolderCloser> dir(opendir(folderPath.c_str()));
-    if (!dir)
+    // The listing gets a descriptor of its own: closing it must leave the walk's open.
+    const int listed = ::dup(folderFd);
+    std::unique_ptr<DIR, FolderCloser> dir(listed >= 0 ? ::fdopendir(listed) : nullptr);
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
         return names;
+    }
+    // A duplicate shares the position in the folder with the original: start at the top.
+    ::rewinddir(dir.get());
     while (dirent* entry = readdir(dir.get())) {
         std::string name = entry->d_name;
         if (name == "." || name == "..")
@@ -102,33 +160,57 @@ std::vector<std::string> ConsoleReporter::ListMatches(const std::string& folder,
     return names;
 }
 
-void ConsoleReporter::ReportSubfolders(const std::string& pattern) {
-    auto [folder, name] = SplitPattern(pattern);
-    if (pattern.find('/') == std::string::npos)
-        folder = CurrentFolder();
-    for (const std::string& entry : ListMatches(folder, "*.*")) {
-        if (entry[0] == '.' || !IsRealFolder(folder + entry))
-            continue;
-        WriteConsoleReports(platform::PathToWide(folder + entry + "/" + name));
-    }
-}
-
 void ConsoleReporter::WriteConsoleReports(const std::u16string& widePattern) {
     if (output_.Failed())
         return;
     const std::string pattern = platform::WideToPath(widePattern);
-    if (!pattern.empty() && HasWildcard(pattern) && recursive_)
-        ReportSubfolders(pattern);
-    const PatternSettings settings{FieldDelimiter(), LineDelimiter(), TagsCodePageSetting()};
     auto [folder, name] = SplitPattern(pattern);
-    const std::vector<std::string> matches = ListMatches(folder, name);
-    if (matches.empty() && !pattern.empty() && !HasWildcard(pattern))
+    Descriptor folderFd(platform::OpenFolder(folder.empty() ? "." : folder));
+    if (!pattern.empty() && HasWildcard(pattern) && recursive_) {
+        // The subfolders of a pattern without a folder are named from the current folder.
+        const bool named = pattern.find('/') != std::string::npos;
+        ReportSubfolders(folderFd.get(), named ? folder : CurrentFolder(), name);
+    }
+    if (!ReportMatches(folderFd.get(), folder, name) && !pattern.empty() && !HasWildcard(pattern))
         ReportMissingPath(pattern);
-    for (const std::string& match : matches) {
+}
+
+// Subfolders first, depth first. The walk goes by folder descriptors, so that no path length
+// limits its depth; the reports still name every file by its whole path.
+void ConsoleReporter::ReportSubfolders(int folderFd, const std::string& folder,
+                                       const std::string& name) {
+    if (folderFd < 0)
+        return;
+    for (const std::string& entry : MatchesIn(folderFd, "*.*")) {
         if (output_.Failed())
             return;
-        ReportFile(platform::PathToWide(folder + match), settings);
+        if (entry[0] == '.' || !IsRealFolderAt(folderFd, entry))
+            continue;
+        Descriptor subfolderFd(OpenFolderAt(folderFd, entry));
+        if (subfolderFd.get() < 0)
+            continue;
+        const std::string subfolder = folder + entry + "/";
+        ReportSubfolders(subfolderFd.get(), subfolder, name);
+        ReportMatches(subfolderFd.get(), subfolder, name);
     }
+}
+
+bool ConsoleReporter::ReportMatches(int folderFd, const std::string& folder,
+                                    const std::string& name) {
+    if (output_.Failed())
+        return true;
+    const PatternSettings settings{FieldDelimiter(), LineDelimiter(), TagsCodePageSetting()};
+    if (folderFd < 0)
+        return false;
+    std::vector<std::string> paths = MatchesIn(folderFd, name);
+    for (std::string& path : paths)
+        path.insert(0, folder);
+    readAhead_.SetFiles(paths);
+    for (size_t index = 0; index < paths.size() && !output_.Failed(); ++index) {
+        readAhead_.Reached(index);
+        ReportFile(platform::PathToWide(paths[index]), settings);
+    }
+    return !paths.empty();
 }
 
 // A path without wildcards names one file; that it is missing is an error, unlike a pattern

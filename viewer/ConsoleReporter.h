@@ -1,5 +1,6 @@
 #pragma once
 #include "viewer/CSonoprobeCtrl.h"
+#include "viewer/ReadAhead.h"
 #include "viewer/ReportOutput.h"
 
 #include <cstdint>
@@ -25,7 +26,13 @@ class ConsoleReporter {
     static bool MatchesWildcard(const std::string& name, const std::string& pattern);
 
   private:
-    void ReportSubfolders(const std::string& pattern);
+    // How many files beyond the one reported now are read ahead.
+    static constexpr size_t ReadAheadDistance = 16;
+
+    static std::vector<std::string> MatchesIn(int folderFd, const std::string& namePattern);
+    void ReportSubfolders(int folderFd, const std::string& folder, const std::string& name);
+    // False when nothing in the folder matched.
+    bool ReportMatches(int folderFd, const std::string& folder, const std::string& name);
     void ReportMissingPath(const std::string& path);
     // What the settings say for a whole pattern: read once, not once per file.
     struct PatternSettings {
@@ -39,6 +46,7 @@ class ConsoleReporter {
     bool recursive_;
     ReportOutput& output_;
     bool everyReportMade_ = true;
+    ReadAhead readAhead_;
 };
 
 } // namespace viewer

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,6 +96,34 @@ TEST(Registry, HivesArePlainTextFilesUnderTheConfigFolder) {
     struct stat info {};
     ASSERT_EQ(stat(Registry::HiveFilePath(Hive::CurrentUser).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A parsed hive is kept between reads; whoever changes the file, the next read sees the change.
+TEST(Registry, EveryReadSeesTheHiveAsItIsNow) {
+    ScopedConfigHome home;
+    ASSERT_TRUE(Registry::SetValue(Hive::CurrentUser, SettingsKey, u"FontSize", RegistryValue(9u)));
+    EXPECT_EQ(RegistryValue(9u), Registry::GetValue(Hive::CurrentUser, SettingsKey, u"FontSize"));
+    const std::string path = Registry::HiveFilePath(Hive::CurrentUser);
+    const std::string key = "[Software\\Orvane\\Sonoprobe\\Settings]\n";
+    // Another program replaces the file.
+    const std::string replacement = path + ".new";
+    {
+        std::ofstream out(replacement);
+        out << key << "\"FontSize\"=dword:0000000a\n";
+    }
+    ASSERT_EQ(0, ::rename(replacement.c_str(), path.c_str()));
+    EXPECT_EQ(RegistryValue(10u), Registry::GetValue(Hive::CurrentUser, SettingsKey, u"FontSize"));
+    // A person edits it in place.
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << key << "\"FontSize\"=dword:0000000b\n\"Other\"=dword:00000001\n";
+    }
+    EXPECT_EQ(RegistryValue(11u), Registry::GetValue(Hive::CurrentUser, SettingsKey, u"FontSize"));
+    ASSERT_EQ(0, ::unlink(path.c_str()));
+    EXPECT_FALSE(Registry::GetValue(Hive::CurrentUser, SettingsKey, u"FontSize"));
+    // Another configuration folder has its own hive.
+    ScopedConfigHome other;
+    EXPECT_FALSE(Registry::GetValue(Hive::CurrentUser, SettingsKey, u"Other"));
 }
 
 TEST(Registry, KeysAndNamesIgnoreAsciiCase) {

@@ -6,6 +6,7 @@
 #include "viewer/CMyCommandLineInfo.h"
 #include "viewer/ConsoleReporter.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -46,6 +47,20 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
+// Drops the files under the folder from the page cache, so that the next run meets a cold one.
+void EvictFromPageCache(const std::string& folder) {
+    ::sync();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 class ConsoleModeTest : public ::testing::Test {
   protected:
     testsupport::ScopedConfigHome config;
@@ -53,6 +68,15 @@ class ConsoleModeTest : public ::testing::Test {
 
     // Runs Sonoprobe with the arguments (already quoted for the shell) from the temp folder.
     // The environment assignments go before the program.
+    // The same with standard error in the same stream as the reports.
+    int RunMerged(const std::string& arguments, std::string* out,
+                  const std::string& environment = "") {
+        return testsupport::RunCommand(
+            "cd '" + dir.path() + "' && DISPLAY= WAYLAND_DISPLAY= " + environment +
+                " timeout 60 '" + SONO_BIN_DIR + "/Sonoprobe' " + arguments + " 2>&1",
+            out);
+    }
+
     int Run(const std::string& arguments, std::string* out, std::string* err = nullptr,
             const std::string& environment = "") {
         std::string errFile = dir.path() + "/.stderr";
@@ -199,6 +223,56 @@ TEST_F(ConsoleModeTest, AFifoIsReportedAsCannotOpenAndNothingHangs) {
     EXPECT_EQ(1, Run("-a -d '*.mp3'", &out, &err, "timeout 20"));
     EXPECT_EQ((std::vector<std::string>{"a.mp3", "y.mp3", "x.mp3"}), ReportedNames(out));
     EXPECT_NE(std::string::npos, err.find("Error!: Cannot open file y.mp3!\n")) << err;
+}
+
+// A walk on a cold cache reads ahead; nothing of what it writes may change for that, neither
+// the reports nor where the message lines fall between them.
+TEST_F(ConsoleModeTest, ReadingAheadChangesNoByteOfTheReportsNorTheMessagesPlaces) {
+    for (int folder = 0; folder < 3; ++folder)
+        for (int k = 0; k < 12; ++k)
+            dir.Write("f" + std::to_string(folder) + "/t" + std::to_string(k) + ".wav",
+                      Wave(8000 + 100 * static_cast<uint32_t>(k), 1, 8));
+    dir.Write("f1/bad.wav", std::string(20, 'x'));
+    dir.Write("f2/short.mp3", std::string(10, 'x'));
+    testsupport::MakeFifo(dir, "f0/pipe.wav");
+    std::string ahead, sequential;
+    EvictFromPageCache(dir.path());
+    RunMerged("-a -d '*.*'", &ahead);
+    EvictFromPageCache(dir.path());
+    RunMerged("-a -d '*.*'", &sequential, "SONOPROBE_READAHEAD=0");
+    EXPECT_EQ(sequential, ahead);
+    EXPECT_EQ(42u, ReportedNames(sequential).size()); // 39 files and the 3 folders
+    EXPECT_NE(std::string::npos,
+              sequential.find("bad.wav is non-valid PCM/WAVE file!\nFile      : bad.wav\n"));
+    EXPECT_NE(std::string::npos,
+              sequential.find("Cannot open file pipe.wav!\nFile      : pipe.wav\n"));
+}
+
+// The walk goes by folder descriptors: no path length limits its depth.
+TEST_F(ConsoleModeTest, AFileAtAPathOfMoreThanPathMaxBytesIsReported) {
+    const std::string name(99, 'd');
+    int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    size_t length = dir.path().size();
+    for (; length < 5000; length += name.size() + 1) {
+        ASSERT_EQ(0, ::mkdirat(folder, name.c_str(), 0700));
+        const int next = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        ASSERT_GE(folder = next, 0);
+    }
+    const Bytes wave = Wave(8000, 1, 8);
+    const int file = ::openat(folder, "deep.wav", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(static_cast<ssize_t>(wave.size()), ::write(file, wave.data(), wave.size()));
+    ::close(file);
+    ::close(folder);
+    std::string out, err;
+    EXPECT_EQ(0, Run("-a -d '*.wav'", &out, &err));
+    EXPECT_EQ("File      : deep.wav\nSize      : 0.00 Mb ( 36 bytes )\nLength    : 00:00:00.000\n"
+              "Parameters: 8000 Hz, PCM (Pulse Code Modulation), 1 channels, ~64 kbps\n"
+              "Additional: 8 bit/sample\n\n",
+              out);
+    EXPECT_EQ("", err);
+    // Removed here: the folder's own cleanup goes by paths.
+    testsupport::RunCommand("rm -rf '" + dir.path() + "/" + name + "'");
 }
 
 // Old archives have Latin-1 names: they are found, opened and shown with U+FFFD for the byte.
