@@ -1,13 +1,13 @@
 #include "control/ID3v2TagWriter.h"
 
 #include "control/AnalysisDriver.h"
-#include "control/ID3v2FileReplacement.h"
 #include "control/ID3v2FrameConverter.h"
-#include "control/ID3v2Numbers.h"
 #include "control/ID3v2TagBuilder.h"
 #include "control/TagReaders.h"
 #include "platform/CodePage.h"
 #include "platform/FileError.h"
+#include "platform/FileReplacement.h"
+#include "platform/ID3v2TagExtent.h"
 #include "platform/MessageBox.h"
 #include "platform/PathEncoding.h"
 
@@ -20,8 +20,6 @@ namespace control {
 namespace {
 
 constexpr size_t TagHeaderSize = 10;
-constexpr size_t FooterSize = 10;
-constexpr uint8_t TagFooter = 0x10;
 // The copy moves the audio in small blocks and pauses after each one, so that a write of
 // a long file leaves the disk and the processor to the rest of the system.
 constexpr size_t CopyBlockSize = 4096;
@@ -52,29 +50,18 @@ struct OldTag {
     std::string bytes; // header and body, without a footer
 };
 
-// A version 2.4 tag may end in a footer, which belongs to the tag and goes with it.
-bool HasFooterAt(const ID3v2FileReplacement& file, const uint8_t* header, uint64_t offset) {
-    if (header[3] != 4 || (header[5] & TagFooter) == 0)
-        return false;
-    char footer[3] = {};
-    return file.ReadTarget(offset, footer, 3) == 3 && std::memcmp(footer, "3DI", 3) == 0;
-}
-
-OldTag ReadOldTag(const ID3v2FileReplacement& file) {
-    uint8_t header[TagHeaderSize] = {};
-    if (file.ReadTarget(0, header, TagHeaderSize) < TagHeaderSize ||
-        std::memcmp(header, "ID3", 3) != 0)
-        return {};
+OldTag ReadOldTag(const platform::FileReplacement& file) {
+    const platform::ID3v2TagExtent extent = platform::ID3v2TagExtent::Of(
+        [&file](uint64_t offset, void* buffer, size_t count) {
+            return file.ReadTarget(offset, buffer, count);
+        },
+        file.TargetLength());
     OldTag old;
-    old.length = TagHeaderSize +
-                 uint64_t{SyncSafe32(
-                     std::string_view(reinterpret_cast<const char*>(header), TagHeaderSize), 6)};
-    if (old.length > file.TargetLength())
+    old.length = extent.Length();
+    if (extent.headerAndBody == 0 || old.length > file.TargetLength())
         return old;
-    old.bytes.resize(static_cast<size_t>(old.length));
+    old.bytes.resize(static_cast<size_t>(extent.headerAndBody));
     old.bytes.resize(file.ReadTarget(0, old.bytes.data(), old.bytes.size()));
-    if (HasFooterAt(file, header, old.length))
-        old.length += FooterSize;
     return old;
 }
 
@@ -133,7 +120,7 @@ std::optional<std::string> NewTag(const OldTag& old, const ID3v2TagTexts& texts,
     return ID3v2TagBuilder::Tag(frames + kept.frames);
 }
 
-void CopyRest(ID3v2FileReplacement& file, uint64_t from, Checkpoints& checkpoints) {
+void CopyRest(platform::FileReplacement& file, uint64_t from, Checkpoints& checkpoints) {
     std::string block(CopyBlockSize, '\0');
     for (uint64_t position = from; position < file.TargetLength();) {
         const size_t wanted =
@@ -151,7 +138,7 @@ void CopyRest(ID3v2FileReplacement& file, uint64_t from, Checkpoints& checkpoint
 // Writes the new tag and the rest of the old file into the temporary file. False when the
 // old tag claims more than the file holds or cannot be carried over, the new tag is too
 // large, or the copy came out short.
-bool WriteNewContent(ID3v2FileReplacement& file, const ID3v2TagTexts& texts,
+bool WriteNewContent(platform::FileReplacement& file, const ID3v2TagTexts& texts,
                      const std::vector<ID3v2FieldFrame>& fieldFrames, uint32_t codePage,
                      Checkpoints& checkpoints) {
     const OldTag old = ReadOldTag(file);
@@ -192,7 +179,7 @@ bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
     if (path.empty())
         return false;
     try {
-        ID3v2FileReplacement replacement(platform::WideToPath(path));
+        platform::FileReplacement replacement(platform::WideToPath(path));
         if (!replacement.OpenTarget() || !replacement.CreateTemporary())
             return false;
         Checkpoints checkpoints;

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/PathEncoding.h"
 #include "shared-ui/CAboutDlg.h"
 #include "shared-ui/CSelectCodepageDlg.h"
 #include "shared-ui/GetVersionText.h"
@@ -15,11 +16,14 @@
 #include "tagger/commands/PlaylistCommands.h"
 #include "tagger/commands/TagCommands.h"
 #include "tagger/dialogs/ProgramCaption.h"
+#include "tagger/journal/BatchUndo.h"
+#include "tagger/journal/FileStamp.h"
 #include "viewer/CSonoprobeCtrl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -32,6 +36,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -50,6 +55,7 @@ constexpr int StartHeight = 600;
 constexpr auto PauseBeforeWrite = std::chrono::milliseconds(100);
 
 const std::u16string Section = TaggerSettings::SettingsSection;
+constexpr char16_t KeepFileTimeKey[] = u"Keep File Time";
 
 struct CommandSpec {
     const char* id;
@@ -84,13 +90,60 @@ QString FileListText(const std::vector<QString>& lines) {
     return text;
 }
 
+QString PathListText(const std::vector<std::string>& paths) {
+    std::vector<QString> lines;
+    for (const std::string& path : paths)
+        lines.push_back(QString::fromStdString(path));
+    return FileListText(lines);
+}
+
+// Writes one row's file: recorded in the journal first when there is a batch, its old
+// modification time given back afterwards when asked.
+SaveOutcome WriteRow(viewer::CSonoprobeCtrl& control, const SaveJob& job, JournalBatch* batch,
+                     bool keepFileTime) {
+    SaveOutcome outcome;
+    const std::string path = platform::WideToPath(job.path);
+    std::optional<int> entry;
+    if (batch) {
+        std::string why;
+        entry = batch->Record(path, why);
+        if (!entry) {
+            outcome.reason = QStringLiteral("it could not be recorded for Undo Last Save (%1)")
+                                 .arg(QString::fromStdString(why));
+            return outcome;
+        }
+    }
+    const std::optional<FileStamp> before = keepFileTime ? FileStamp::Of(path) : std::nullopt;
+    try {
+        outcome.written = control.WriteID3v2Tags(job.path, job.title, job.artist, job.album,
+                                                 job.year, job.genre, job.comment, job.track, true);
+        if (!outcome.written)
+            outcome.reason = QStringLiteral("the tag could not be written");
+    } catch (const viewer::ControlCallError& error) {
+        outcome.reason = QString::fromLocal8Bit(error.what());
+    }
+    if (!outcome.written) {
+        if (entry)
+            batch->Discard(*entry);
+        return outcome;
+    }
+    if (before)
+        before->RestoreModificationTime(path);
+    if (entry)
+        if (const std::optional<FileStamp> after = FileStamp::Of(path))
+            batch->Complete(*entry, *after);
+    return outcome;
+}
+
 } // namespace
 
 CTrackwrightDlg::CTrackwrightDlg(viewer::CSonoprobeCtrl& control, TaggerSettings settings,
                                  CDirTreeCtrl::VolumeSource volumes)
     : QWidget(nullptr, Qt::Window), control_(control), settings_(std::move(settings)),
       profile_(TaggerSettings::Company, settings_.ApplicationName()),
-      trackList_(std::make_unique<MainWindowTrackList>(*this)) {
+      trackList_(std::make_unique<MainWindowTrackList>(*this)),
+      journal_(SaveJournal::FolderFor(platform::Utf16ToUtf8(TaggerSettings::Company),
+                                      platform::Utf16ToUtf8(settings_.ApplicationName()))) {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QString::fromUtf16(CaptionText));
     QFont font(QStringLiteral("Tahoma"));
@@ -108,6 +161,20 @@ CTrackwrightDlg::CTrackwrightDlg(viewer::CSonoprobeCtrl& control, TaggerSettings
 void CTrackwrightDlg::CreateMenu() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
+    QMenu* edit = menuBar_->addMenu(QStringLiteral("&Edit"));
+    // A text being edited takes Ctrl+Z for itself, so the shortcut reaches the action only
+    // while no cell or field is being edited.
+    undoAction_ =
+        edit->addAction(QStringLiteral("&Undo Last Save"), this, &CTrackwrightDlg::UndoLastSave);
+    undoAction_->setObjectName(QStringLiteral("UndoLastSave"));
+    undoAction_->setShortcut(QKeySequence::Undo);
+    QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
+    keepFileTimes_ = options->addAction(QStringLiteral("Keep File &Times"));
+    keepFileTimes_->setObjectName(QStringLiteral("KeepFileTimes"));
+    keepFileTimes_->setCheckable(true);
+    keepFileTimes_->setChecked(settings_.ReadInt(Section, KeepFileTimeKey, 0) != 0);
+    connect(keepFileTimes_, &QAction::toggled, this,
+            [this](bool on) { settings_.WriteInt(Section, KeepFileTimeKey, on ? 1 : 0); });
     QMenu* window = menuBar_->addMenu(QStringLiteral("Win&dow"));
     window
         ->addAction(QStringLiteral("&Codepage for Non-UNICODE Tags"), this,
@@ -468,6 +535,24 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
             cell(Columns::Genre), cell(Columns::Comment), cell(Columns::Track)});
     }
 
+    // Each save with something to write is a batch of the journal, for Undo Last Save.
+    std::optional<JournalBatch> batch;
+    if (std::any_of(jobs.begin(), jobs.end(), [](const SaveJob& job) { return job.marked; })) {
+        std::string why;
+        batch = journal_.BeginBatch(why);
+        if (!batch &&
+            platform::ShowMessage(
+                (QStringLiteral("The save cannot be recorded for Undo Last Save (%1).\nSave "
+                                "anyway, without a way back?")
+                     .arg(QString::fromStdString(why)))
+                    .toStdU16String(),
+                u"Question", platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
+            saving_ = false;
+            return;
+        }
+    }
+    const bool keepFileTimes = keepFileTimes_->isChecked();
+
     CProgressWnd progress(this);
     progress.SetRange(static_cast<int>(jobs.size()) + 1);
     progress.SetPosition(0);
@@ -485,15 +570,7 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
             saveRow.store(static_cast<int>(i));
             if (job.marked) {
                 std::this_thread::sleep_for(PauseBeforeWrite);
-                try {
-                    outcomes[i].written =
-                        control_.WriteID3v2Tags(job.path, job.title, job.artist, job.album,
-                                                job.year, job.genre, job.comment, job.track, true);
-                    if (!outcomes[i].written)
-                        outcomes[i].reason = QStringLiteral("the tag could not be written");
-                } catch (const viewer::ControlCallError& error) {
-                    outcomes[i].reason = QString::fromLocal8Bit(error.what());
-                }
+                outcomes[i] = WriteRow(control_, job, batch ? &*batch : nullptr, keepFileTimes);
             }
             saveCount.store(static_cast<int>(i) + 1);
         }
@@ -530,6 +607,10 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
     }
     worker.join();
     applyOutcomes();
+    if (batch) {
+        batch->Close();
+        journal_.Prune();
+    }
     if (!HasMarkedRows())
         tagsModified_ = false;
     progress.hide();
@@ -539,6 +620,48 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
             (QStringLiteral("These files could not be written:") + FileListText(failures))
                 .toStdU16String(),
             ProgramCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void CTrackwrightDlg::UndoLastSave() {
+    if (saving_ || grid_->IsEditing())
+        return;
+    const std::optional<JournalBatch> batch = journal_.NewestToUndo();
+    if (!batch) {
+        platform::ShowMessage(u"There is no save to undo.", ProgramCaption,
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    QString question =
+        QStringLiteral("Put back the tags that %1 file(s) had before the save of %2?")
+            .arg(batch->WrittenFiles())
+            .arg(QDateTime::fromSecsSinceEpoch(batch->SavedAt())
+                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    if (HasMarkedRows())
+        question += QStringLiteral("\nThe changes in the list that are not saved are lost.");
+    if (platform::ShowMessage(question.toStdU16String(), u"Question",
+                              platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
+    sharedui::WaitCursor wait;
+    const BatchUndo::Report report = BatchUndo::Run(*batch);
+    // The list shows the files as they are now.
+    tagsModified_ = false;
+    if (!currentFolder_.isEmpty())
+        ListFolder();
+    QStringList problems;
+    if (!report.changed.empty())
+        problems << QStringLiteral("These files changed after the save, or their save did not "
+                                   "finish, and were left as they are:") +
+                        PathListText(report.changed);
+    if (!report.failed.empty())
+        problems << QStringLiteral("These files could not be written now; Undo Last Save "
+                                   "tries them again:") +
+                        PathListText(report.failed);
+    if (!report.damaged.empty())
+        problems << QStringLiteral("These journal records are damaged and were skipped:") +
+                        PathListText(report.damaged);
+    if (!problems.isEmpty())
+        platform::ShowMessage(problems.join(QStringLiteral("\n\n")).toStdU16String(),
+                              ProgramCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void CTrackwrightDlg::ShowCodePageDialog() {

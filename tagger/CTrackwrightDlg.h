@@ -3,6 +3,7 @@
 #include "tagger/CDirTreeCtrl.h"
 #include "tagger/SelectionMerge.h"
 #include "tagger/TaggerSettings.h"
+#include "tagger/journal/SaveJournal.h"
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +67,8 @@ class CTrackwrightDlg : public QWidget {
     void SaveTags();
     // Writes every marked row, selected or not.
     void SaveAllMarked();
+    // Puts back the newest saved batch that was not undone yet (Edit, Undo Last Save).
+    void UndoLastSave();
 
     // The path of the listed folder, ending in "/"; empty for the tree's root.
     const QString& CurrentFolder() const { return currentFolder_; }
@@ -76,6 +80,9 @@ class CTrackwrightDlg : public QWidget {
     QPushButton* SaveButton() const { return saveButton_; }
     viewer::CSonoprobeCtrl& Control() const { return control_; }
     const TaggerSettings& Settings() const { return settings_; }
+    const SaveJournal& Journal() const { return journal_; }
+    QAction* UndoAction() const { return undoAction_; }
+    QAction* KeepFileTimesAction() const { return keepFileTimes_; }
     TagFields Fields() const;
 
     void ShowCodePageDialog();
@@ -121,7 +128,10 @@ class CTrackwrightDlg : public QWidget {
     // The same settings for the commands' dialogs.
     platform::Profile profile_;
     std::unique_ptr<MainWindowTrackList> trackList_;
+    SaveJournal journal_;
     QMenuBar* menuBar_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* keepFileTimes_ = nullptr;
     QWidget* client_ = nullptr;
     CDirTreeCtrl* tree_ = nullptr;
     CMyEditGrid* grid_ = nullptr;

@@ -52,6 +52,9 @@ ScopedConfigHome::ScopedConfigHome() {
         hadPreviousData_ = true;
     }
     setenv("XDG_DATA_HOME", dataPath().c_str(), 1);
+    if (const char* old = std::getenv("XDG_STATE_HOME"))
+        previousState_ = old;
+    setenv("XDG_STATE_HOME", statePath().c_str(), 1);
 }
 
 ScopedConfigHome::~ScopedConfigHome() {
@@ -63,6 +66,10 @@ ScopedConfigHome::~ScopedConfigHome() {
         setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+    if (previousState_)
+        setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
 }
 
 MessageBoxCapture::MessageBoxCapture(int answer) {

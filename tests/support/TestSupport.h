@@ -33,13 +33,15 @@ class TempDir {
 };
 
 // Points XDG_CONFIG_HOME at a private folder for the scope, so no test touches real settings,
-// and XDG_DATA_HOME at its "data" subfolder, so no test writes a real desktop entry.
+// XDG_DATA_HOME at its "data" subfolder, so no test writes a real desktop entry, and
+// XDG_STATE_HOME at its "state" subfolder, so no test writes into a real journal.
 class ScopedConfigHome {
   public:
     ScopedConfigHome();
     ~ScopedConfigHome();
     const std::string& path() const { return dir_.path(); }
     std::string dataPath() const { return dir_.path() + "/data"; }
+    std::string statePath() const { return dir_.path() + "/state"; }
 
   private:
     TempDir dir_;
@@ -47,6 +49,7 @@ class ScopedConfigHome {
     bool hadPrevious_ = false;
     std::string previousData_;
     bool hadPreviousData_ = false;
+    std::optional<std::string> previousState_;
 };
 
 // Captures every message box shown in the scope instead of printing it.

@@ -1,4 +1,4 @@
-#include "control/ID3v2FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 #include "platform/FileError.h"
 
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace control {
+namespace platform {
 namespace {
 
 // A symbolic link is followed, so that the replacement keeps the link and replaces its file.
@@ -98,26 +98,25 @@ void SyncFolder(const std::string& folder) {
 
 } // namespace
 
-ID3v2FileReplacement::ID3v2FileReplacement(const std::string& path)
-    : target_(ResolvedTarget(path)) {}
+FileReplacement::FileReplacement(const std::string& path) : target_(ResolvedTarget(path)) {}
 
-ID3v2FileReplacement::~ID3v2FileReplacement() {
+FileReplacement::~FileReplacement() {
     RemoveTemporary();
     CloseQuietly(targetFd_);
 }
 
-void ID3v2FileReplacement::Fail(const std::string& operation, const std::string& path) const {
+void FileReplacement::Fail(const std::string& operation, const std::string& path) const {
     throw platform::FileError(errno, path, operation);
 }
 
-void ID3v2FileReplacement::RemoveTemporary() {
+void FileReplacement::RemoveTemporary() {
     CloseQuietly(temporaryFd_);
     if (!temporary_.empty() && !temporaryUnnamed_)
         ::unlink(temporary_.c_str());
     temporary_.clear();
 }
 
-bool ID3v2FileReplacement::OpenTarget() {
+bool FileReplacement::OpenTarget() {
     // Without blocking: opening a FIFO for reading would wait for a writer forever.
     targetFd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (targetFd_ < 0)
@@ -141,7 +140,7 @@ bool ID3v2FileReplacement::OpenTarget() {
     return true;
 }
 
-bool ID3v2FileReplacement::CreateTemporary() {
+bool FileReplacement::CreateTemporary() {
     const std::string folder = FolderOf(target_);
     temporaryFd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     // The unnamed file gets its name through /proc at the end: without /proc, a named one.
@@ -163,7 +162,7 @@ bool ID3v2FileReplacement::CreateTemporary() {
     return true;
 }
 
-size_t ID3v2FileReplacement::ReadTarget(uint64_t offset, void* buffer, size_t count) const {
+size_t FileReplacement::ReadTarget(uint64_t offset, void* buffer, size_t count) const {
     size_t done = 0;
     while (done < count) {
         const ssize_t got = ::pread(targetFd_, static_cast<char*>(buffer) + done, count - done,
@@ -179,7 +178,7 @@ size_t ID3v2FileReplacement::ReadTarget(uint64_t offset, void* buffer, size_t co
     return done;
 }
 
-void ID3v2FileReplacement::Write(std::string_view bytes) {
+void FileReplacement::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t done = ::write(temporaryFd_, bytes.data(), bytes.size());
         if (done < 0 && errno == EINTR)
@@ -190,14 +189,14 @@ void ID3v2FileReplacement::Write(std::string_view bytes) {
     }
 }
 
-uint64_t ID3v2FileReplacement::WrittenLength() const {
+uint64_t FileReplacement::WrittenLength() const {
     struct stat info {};
     if (::fstat(temporaryFd_, &info) != 0)
         Fail("Measuring", temporary_);
     return static_cast<uint64_t>(info.st_size);
 }
 
-void ID3v2FileReplacement::CopyExtendedAttributes() {
+void FileReplacement::CopyExtendedAttributes() {
     std::string value;
     bool hasAccessAcl = false;
     for (const std::string& name : AttributeNames(targetFd_)) {
@@ -224,7 +223,7 @@ void ID3v2FileReplacement::CopyExtendedAttributes() {
         Fail("Setting the attributes of", temporary_);
 }
 
-void ID3v2FileReplacement::Finish() {
+void FileReplacement::Finish() {
     // Only root can hand a file to another owner; everyone else keeps the target's group
     // where the system allows it and its own ownership otherwise.
     if (::fchown(temporaryFd_, opened_.st_uid, opened_.st_gid) != 0)
@@ -239,7 +238,7 @@ void ID3v2FileReplacement::Finish() {
 
 // Another program may have written to the file without asking for its lock: an append or an
 // edit in place changes its size or times, a replacement the file that its path names.
-bool ID3v2FileReplacement::TargetUnchanged() const {
+bool FileReplacement::TargetUnchanged() const {
     struct stat now {};
     struct stat named {};
     return ::fstat(targetFd_, &now) == 0 && now.st_size == opened_.st_size &&
@@ -248,7 +247,7 @@ bool ID3v2FileReplacement::TargetUnchanged() const {
 }
 
 // Gives the unnamed temporary file a name for the rename.
-bool ID3v2FileReplacement::LinkTemporary() {
+bool FileReplacement::LinkTemporary() {
     const std::string folder = FolderOf(target_);
     const std::string self = SelfLink(temporaryFd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -264,7 +263,7 @@ bool ID3v2FileReplacement::LinkTemporary() {
     return false;
 }
 
-bool ID3v2FileReplacement::Replace() {
+bool FileReplacement::Replace() {
     if (!TargetUnchanged() || (temporaryUnnamed_ && !LinkTemporary())) {
         RemoveTemporary();
         return false;
@@ -282,4 +281,4 @@ bool ID3v2FileReplacement::Replace() {
     return true;
 }
 
-} // namespace control
+} // namespace platform

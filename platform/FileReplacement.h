@@ -5,7 +5,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
-namespace control {
+namespace platform {
 
 // Replaces a file with new content in one step: the new content goes to a temporary file
 // beside the target (same folder, so the same file system), is synced, and is renamed over
@@ -16,12 +16,12 @@ namespace control {
 // removes its temporary file. The target is held with an exclusive lock meanwhile, so that an
 // analysis or another write cannot open it; a program that ignores the lock and changes the
 // file meanwhile makes the replacement fail rather than lose its change.
-class ID3v2FileReplacement {
+class FileReplacement {
   public:
-    explicit ID3v2FileReplacement(const std::string& path);
-    ~ID3v2FileReplacement();
-    ID3v2FileReplacement(const ID3v2FileReplacement&) = delete;
-    ID3v2FileReplacement& operator=(const ID3v2FileReplacement&) = delete;
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Opens the target for reading and locks it. False when it is missing, no regular file,
     // read-only (no write permission bit, or no write access for this user), or held by
@@ -31,6 +31,8 @@ class ID3v2FileReplacement {
     bool CreateTemporary();
 
     uint64_t TargetLength() const { return targetLength_; }
+    // The target's status as it was opened: its size and times.
+    const struct stat& TargetStatus() const { return opened_; }
     // Reads up to count bytes of the target from the offset; fewer only at its end. Throws
     // platform::FileError.
     size_t ReadTarget(uint64_t offset, void* buffer, size_t count) const;
@@ -62,4 +64,4 @@ class ID3v2FileReplacement {
     uint64_t targetLength_ = 0;
 };
 
-} // namespace control
+} // namespace platform
