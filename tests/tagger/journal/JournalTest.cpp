@@ -1,5 +1,6 @@
 #include "control/ID3v2TagWriter.h"
 #include "platform/AtomicTextFile.h"
+#include "platform/CodePage.h"
 #include "tagger/journal/BatchUndo.h"
 #include "tagger/journal/SaveJournal.h"
 #include "tests/support/TestSupport.h"
@@ -187,14 +188,23 @@ TEST_F(JournalTest, KeepsTheNewestTwentyBatchesAndAtMost64MiB) {
     std::vector<JournalBatch> batches = journal.Batches();
     ASSERT_EQ(SaveJournal::KeptBatches, batches.size());
 
-    // A batch too large for the rest drops every older one, never the newest.
+    // A batch that does not fit beside the newer ones goes with every older one; the newest
+    // stays whatever its size.
     const std::string big(40u << 20, 'x');
     ASSERT_EQ(0, platform::AtomicTextFile::Replace(batches[15].Folder() + "/filler", big, 0600));
     ASSERT_EQ(0, platform::AtomicTextFile::Replace(batches[19].Folder() + "/filler", big, 0600));
     journal.Prune();
-    const std::vector<JournalBatch> left = journal.Batches();
-    ASSERT_EQ(1u, left.size());
-    EXPECT_EQ(batches[19].Folder(), left[0].Folder());
+    std::vector<std::string> left;
+    for (const JournalBatch& batch : journal.Batches())
+        left.push_back(batch.Folder());
+    EXPECT_EQ((std::vector<std::string>{batches[16].Folder(), batches[17].Folder(),
+                                        batches[18].Folder(), batches[19].Folder()}),
+              left);
+    const std::string huge(70u << 20, 'x');
+    ASSERT_EQ(0, platform::AtomicTextFile::Replace(batches[19].Folder() + "/filler", huge, 0600));
+    journal.Prune();
+    ASSERT_EQ(1u, journal.Batches().size());
+    EXPECT_EQ(batches[19].Folder(), journal.Batches()[0].Folder());
 }
 
 TEST_F(JournalTest, AFailedWriteLeavesNoBatchBehind) {
