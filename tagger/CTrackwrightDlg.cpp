@@ -631,11 +631,12 @@ void CTrackwrightDlg::UndoLastSave() {
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
+    const size_t files = batch->WrittenFiles();
     QString question =
-        QStringLiteral("Put back the tags that %1 file(s) had before the save of %2?")
-            .arg(batch->WrittenFiles())
+        QStringLiteral("Undo the save of %1 and put back the old tags of %2?")
             .arg(QDateTime::fromSecsSinceEpoch(batch->SavedAt())
-                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                 files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
     if (HasMarkedRows())
         question += QStringLiteral("\nThe changes in the list that are not saved are lost.");
     if (platform::ShowMessage(question.toStdU16String(), u"Question",

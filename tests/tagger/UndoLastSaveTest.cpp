@@ -97,7 +97,7 @@ TEST_F(UndoLastSave, SaveAndUndoGiveBackEveryFileByteForByteAndTheListShowsIt) {
     window->UndoAction()->trigger();
     ASSERT_EQ(1u, boxes->shown().size());
     EXPECT_EQ(u"Question", boxes->shown()[0].caption);
-    EXPECT_NE(boxes->shown()[0].text.find(u"Put back the tags that 4 file(s) had"),
+    EXPECT_NE(boxes->shown()[0].text.find(u"and put back the old tags of 4 files?"),
               std::u16string::npos);
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(bytes, ReadFileBytes(Path(name))) << name;
