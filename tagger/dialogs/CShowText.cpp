@@ -1,10 +1,9 @@
 #include "tagger/dialogs/CShowText.h"
 
+#include "shared-ui/CentreOver.h"
 #include "shared-ui/DialogUnits.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSignalBlocker>
 
 namespace tagger {
@@ -12,16 +11,6 @@ namespace {
 
 constexpr char16_t Section[] = u"Show Text";
 constexpr int Margin = 6;
-
-void CentreOver(QWidget* window, QWidget* parent) {
-    QRect area;
-    if (parent && parent->isVisible())
-        area = parent->frameGeometry();
-    else if (QScreen* screen = QApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        window->move(area.center() - window->rect().center());
-}
 
 } // namespace
 
@@ -44,7 +33,7 @@ CShowText::CShowText(platform::Profile& settings, QWidget* parent)
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] { Changed = true; });
     resize(settings_.GetProfileInt(Section, u"Size X", DefaultWidth),
            settings_.GetProfileInt(Section, u"Size Y", DefaultHeight));
-    CentreOver(this, parent);
+    sharedui::CentreOver(this, parent);
     sized_ = true;
 }
 

@@ -1,13 +1,12 @@
 #include "viewer/gui/CShowTextDlg.h"
 
+#include "shared-ui/CentreOver.h"
 #include "viewer/TextReport.h"
 #include "viewer/ViewerSettings.h"
 
-#include <QApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
@@ -37,16 +36,6 @@ Qt::WindowFlags WindowFlags(CShowTextDlg::Kind kind) {
     Qt::WindowFlags type = kind == CShowTextDlg::Kind::Modeless ? Qt::Tool : Qt::Dialog;
     return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowCloseButtonHint;
-}
-
-void CentreOver(QWidget* window, QWidget* parent) {
-    QRect area;
-    if (parent && parent->isVisible())
-        area = parent->frameGeometry();
-    else if (QScreen* screen = QApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        window->move(area.center() - window->rect().center());
 }
 
 } // namespace
@@ -122,7 +111,7 @@ void CShowTextDlg::ChooseGeometry() {
         move(ViewerSettings::ReadIntSetting(u"TextWindowX", 350),
              ViewerSettings::ReadIntSetting(u"TextWindowY", 250));
     else
-        CentreOver(this, parentWidget());
+        sharedui::CentreOver(this, parentWidget());
 }
 
 void CShowTextDlg::WriteGeometry(bool position, bool size) {
