@@ -1,5 +1,6 @@
 #include "platform/AtomicTextFile.h"
 
+#include "platform/FileSystemSteps.h"
 #include "platform/RegularFile.h"
 
 #include <atomic>
@@ -46,15 +47,6 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A symbolic link is followed, so that replacing the file keeps the link.
-std::string ResolvedTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 std::string UniqueSuffix() {

@@ -1,5 +1,7 @@
 #include "tagger/journal/SaveJournal.h"
 
+#include "platform/FileSystemSteps.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,14 +17,6 @@ namespace tagger {
 namespace {
 
 constexpr mode_t FolderMode = 0700;
-
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 std::string ParentOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -40,7 +34,7 @@ int CreateFolders(const std::string& folder) {
             return error;
     if (::mkdir(folder.c_str(), FolderMode) != 0 && errno != EEXIST)
         return errno;
-    SyncFolder(parent);
+    platform::SyncFolder(parent);
     return 0;
 }
 
@@ -85,7 +79,7 @@ std::optional<JournalBatch> SaveJournal::BeginBatch(std::string& why) const {
         std::snprintf(name, sizeof name, "/%020lld", nanoseconds);
         const std::string batch = folder_ + name;
         if (::mkdir(batch.c_str(), FolderMode) == 0) {
-            SyncFolder(folder_);
+            platform::SyncFolder(folder_);
             return JournalBatch(batch);
         }
         if (errno != EEXIST) {
