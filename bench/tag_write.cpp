@@ -1,7 +1,7 @@
 // One tag write on a 5 MB MP3 file whose old tag holds a cover: the new tag, the cover carried
 // over, the audio copied into a temporary file, synced, and renamed over the old file.
 // Reports the time per write.
-#include "control/ID3v2TagWriter.h"
+#include "control/writer/ID3v2TagWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

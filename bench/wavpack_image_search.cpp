@@ -1,8 +1,8 @@
 // Analysis of a WavPack stream inside a 700 MiB disc image (sparse): the stream at the last
 // offset of the first mebibyte that is searched, and an image without a stream, which searches
 // the whole mebibyte. Reports the time per analysis.
-#include "control/AnalysisDriver.h"
-#include "control/ModuleState.h"
+#include "control/analysis/AnalysisDriver.h"
+#include "control/interface/ModuleState.h"
 #include "platform/CodePage.h"
 
 #include <benchmark/benchmark.h>

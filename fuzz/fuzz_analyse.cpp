@@ -3,7 +3,7 @@
 // file's content.
 #include "FuzzSupport.h"
 
-#include "control/AnalysisDriver.h"
+#include "control/analysis/AnalysisDriver.h"
 #include "control/parsers/Parsers.h"
 #include "platform/CodePage.h"
 

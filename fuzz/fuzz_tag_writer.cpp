@@ -4,8 +4,8 @@
 // fails leaves the file as it was; neither leaves a temporary file behind.
 #include "FuzzSupport.h"
 
-#include "control/ID3v2TagWriter.h"
-#include "control/TagReaders.h"
+#include "control/writer/ID3v2TagWriter.h"
+#include "control/tags/TagReaders.h"
 #include "platform/CodePage.h"
 
 #include <cstdlib>

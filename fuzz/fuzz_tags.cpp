@@ -2,8 +2,8 @@
 // The first input byte picks the code page for 8-bit tag text.
 #include "FuzzSupport.h"
 
-#include "control/DecodeTagText.h"
-#include "control/TagReaders.h"
+#include "control/tags/DecodeTagText.h"
+#include "control/tags/TagReaders.h"
 
 #include <iterator>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "tagger/TaggerGenreNames.h"
 
-#include "control/GenreNames.h"
+#include "control/id3/GenreNames.h"
 #include "platform/CodePage.h"
 
 namespace tagger {

@@ -1,6 +1,6 @@
 #include "viewer/CSonoprobeCtrl.h"
 
-#include "control/SonoprobeCtrlIds.h"
+#include "control/interface/SonoprobeCtrlIds.h"
 #include "platform/CodePage.h"
 #include "platform/MemoryStream.h"
 #include "platform/ScopedVariant.h"

@@ -1,6 +1,6 @@
 #include "viewer/ComponentRegistration.h"
 
-#include "control/SonoprobeCtrlIds.h"
+#include "control/interface/SonoprobeCtrlIds.h"
 #include "platform/CodePage.h"
 #include "platform/ComActivation.h"
 #include "platform/DynamicLibrary.h"

@@ -1,6 +1,6 @@
 // The four exports of libSonoprobeCtrl.so. Everything else in the library stays hidden (see
 // SonoprobeCtrl.map), so the analysis code inside cannot clash with a host's own copy.
-#include "control/CSonoprobeCtrlApp.h"
+#include "control/component/CSonoprobeCtrlApp.h"
 #include "platform/PathEncoding.h"
 
 #include <cstdlib>

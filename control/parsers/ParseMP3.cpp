@@ -1,4 +1,4 @@
-#include "control/TagReaders.h"
+#include "control/tags/TagReaders.h"
 #include "control/parsers/MpegTables.h"
 #include "control/parsers/ParserCommon.h"
 #include "control/parsers/Parsers.h"

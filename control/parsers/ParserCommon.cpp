@@ -1,6 +1,6 @@
 #include "control/parsers/ParserCommon.h"
 
-#include "control/ModuleState.h"
+#include "control/interface/ModuleState.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-#include "control/AnalysisRecord.h"
+#include "control/interface/AnalysisRecord.h"
+#include "platform/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,19 +47,9 @@ inline bool IsPossibleChannelCount(uint32_t channels) {
 std::u16string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Little- and big-endian numbers from a byte run.
-inline uint16_t LoadU16LE(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline uint32_t LoadU32LE(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline uint16_t LoadU16BE(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-inline uint32_t LoadU32BE(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
-}
+using platform::LoadU16BE;
+using platform::LoadU16LE;
+using platform::LoadU32BE;
+using platform::LoadU32LE;
 
 } // namespace control

@@ -1,5 +1,5 @@
 #pragma once
-#include "control/AnalysisRecord.h"
+#include "control/interface/AnalysisRecord.h"
 #include "platform/InputFile.h"
 
 #include <string>

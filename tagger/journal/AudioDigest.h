@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ID3v2TagExtent.h"
+#include "control/id3/ID3v2TagExtent.h"
 
 #include <array>
 #include <cstdint>

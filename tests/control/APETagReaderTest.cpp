@@ -1,4 +1,4 @@
-#include "control/TagReaders.h"
+#include "control/tags/TagReaders.h"
 #include "tests/control/TagTestBytes.h"
 
 #include <gtest/gtest.h>

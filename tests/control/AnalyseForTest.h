@@ -1,5 +1,5 @@
 #pragma once
-#include "control/AnalysisDriver.h"
+#include "control/analysis/AnalysisDriver.h"
 #include "platform/CodePage.h"
 
 #include <string>

@@ -1,5 +1,5 @@
-#include "control/AnalysisDriver.h"
-#include "control/ModuleState.h"
+#include "control/analysis/AnalysisDriver.h"
+#include "control/interface/ModuleState.h"
 #include "control/parsers/Parsers.h"
 #include "platform/CodePage.h"
 #include "platform/PathEncoding.h"

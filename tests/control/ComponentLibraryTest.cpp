@@ -1,6 +1,6 @@
 // libSonoprobeCtrl.so as its clients see it: registered and unregistered by dispcall, created
 // by ProgID or class identifier through the registry, called late-bound.
-#include "control/SonoprobeCtrlIds.h"
+#include "control/interface/SonoprobeCtrlIds.h"
 #include "platform/CodePage.h"
 #include "platform/ComActivation.h"
 #include "platform/ComPtr.h"

@@ -2,7 +2,7 @@
 // outcome that the format's rules give: accepted with these fields, or non-valid. Memory and
 // time limits are checked on the release build by scripts/check-hostile-limits.sh.
 #include "tests/support/HostileFiles.h"
-#include "control/AnalysisDriver.h"
+#include "control/analysis/AnalysisDriver.h"
 #include "platform/CodePage.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "control/TagReaders.h"
+#include "control/tags/TagReaders.h"
 #include "platform/CodePage.h"
 #include "tests/control/TagTestBytes.h"
 

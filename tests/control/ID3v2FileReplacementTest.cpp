@@ -1,6 +1,6 @@
 // The tag writer's replacement of the file: what another program does to the file meanwhile,
 // the file's attributes, names of any length, and what a killed write leaves.
-#include "control/ID3v2TagWriter.h"
+#include "control/writer/ID3v2TagWriter.h"
 #include "tests/control/ID3v2WriterTestSupport.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "control/ID3v2FrameConverter.h"
+#include "control/writer/ID3v2FrameConverter.h"
 #include "tests/control/TagTestBytes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // A tag write that dies or fails at any point leaves either the old or the complete new file.
-#include "control/ID3v2TagWriter.h"
+#include "control/writer/ID3v2TagWriter.h"
 #include "platform/FileError.h"
 #include "tests/control/ID3v2WriterTestSupport.h"
 

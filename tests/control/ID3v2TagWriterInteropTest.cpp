@@ -1,7 +1,7 @@
 // Tags that the writer makes, as the standard readers of this machine see them: mutagen (with
 // the system's Python) and ffprobe.
-#include "control/AnalysisDriver.h"
-#include "control/ID3v2TagWriter.h"
+#include "control/analysis/AnalysisDriver.h"
+#include "control/writer/ID3v2TagWriter.h"
 #include "platform/CodePage.h"
 #include "tests/control/ID3v2WriterTestSupport.h"
 

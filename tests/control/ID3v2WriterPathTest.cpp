@@ -1,6 +1,6 @@
 // The writer's side of the file layer: which paths it opens.
-#include "control/AnalysisDriver.h"
-#include "control/ID3v2TagWriter.h"
+#include "control/analysis/AnalysisDriver.h"
+#include "control/writer/ID3v2TagWriter.h"
 #include "platform/PathEncoding.h"
 #include "tests/control/ID3v2WriterTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Files and calls shared by the tag writer's tests.
-#include "control/ID3v2TagWriter.h"
+#include "control/writer/ID3v2TagWriter.h"
 #include "tests/control/TagTestBytes.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // Inputs that once crashed an analysis or broke a rule (most found by the fuzz targets in
 // fuzz/), kept under tests/fixtures/regressions/ and named after what they show. Each is
 // analysed through the driver and must end with the outcome written here.
-#include "control/AnalysisDriver.h"
+#include "control/analysis/AnalysisDriver.h"
 #include "platform/CodePage.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The control object itself, called through its interfaces as a host calls it.
-#include "control/CSonoprobeCtrlApp.h"
-#include "control/CSonoprobeCtrlCtrl.h"
-#include "control/SonoprobeCtrlIds.h"
+#include "control/component/CSonoprobeCtrlApp.h"
+#include "control/component/CSonoprobeCtrlCtrl.h"
+#include "control/interface/SonoprobeCtrlIds.h"
 #include "platform/CodePage.h"
 #include "platform/ComPtr.h"
 #include "platform/MemoryStream.h"

@@ -1,6 +1,6 @@
 #include "tests/control/TagTestBytes.h"
 
-#include "control/TagReaders.h"
+#include "control/tags/TagReaders.h"
 #include "platform/InputFile.h"
 
 namespace tagtest {

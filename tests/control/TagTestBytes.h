@@ -1,6 +1,6 @@
 #pragma once
 // Byte builders for tag fixtures: ID3v2 frames and tags, ID3v1 tags, APE items and blocks.
-#include "control/AnalysisRecord.h"
+#include "control/interface/AnalysisRecord.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdint>

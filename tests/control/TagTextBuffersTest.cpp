@@ -1,6 +1,6 @@
-#include "control/TagTextBuffers.h"
-#include "control/GenreNames.h"
-#include "control/TagFieldMap.h"
+#include "control/tags/TagTextBuffers.h"
+#include "control/id3/GenreNames.h"
+#include "control/tags/TagFieldMap.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstring>

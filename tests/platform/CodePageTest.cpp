@@ -1,6 +1,6 @@
 #include "platform/CodePage.h"
 #include "platform/NumberFormat.h"
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/Profile.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

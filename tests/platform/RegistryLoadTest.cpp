@@ -3,7 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "platform/RegistryHive.h"
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

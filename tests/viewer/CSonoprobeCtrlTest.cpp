@@ -1,7 +1,7 @@
 // The viewer's binding: each member is one dispatch call by DISPID, and LoadAudioFile fills
 // every field from the control.
 #include "viewer/CSonoprobeCtrl.h"
-#include "control/SonoprobeCtrlIds.h"
+#include "control/interface/SonoprobeCtrlIds.h"
 #include "platform/CodePage.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/ComponentRegistration.h"

@@ -1,7 +1,7 @@
 // The viewer's registration of the control at start, its removal at exit, and creation of the
 // control while another viewer process removes the registration.
 #include "viewer/ComponentRegistration.h"
-#include "control/SonoprobeCtrlIds.h"
+#include "control/interface/SonoprobeCtrlIds.h"
 #include "platform/CodePage.h"
 #include "platform/ComActivation.h"
 #include "platform/Registry.h"

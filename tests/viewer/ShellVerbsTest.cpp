@@ -2,7 +2,7 @@
 #include "platform/CodePage.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The viewer program with the component: registration at start and removal at exit, a missing
 // library, and console reports made through the dispatch interface.
-#include "control/AnalysisDriver.h"
-#include "control/SonoprobeCtrlIds.h"
+#include "control/analysis/AnalysisDriver.h"
+#include "control/interface/SonoprobeCtrlIds.h"
 #include "platform/CodePage.h"
 #include "platform/ComActivation.h"
 #include "platform/Registry.h"

@@ -1,6 +1,6 @@
 #include "viewer/gui/CTagEditor.h"
 
-#include "control/GenreNames.h"
+#include "control/id3/GenreNames.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramPath.h"

@@ -1,7 +1,7 @@
 // MP3 files from real encoders and taggers: the fixtures beside make.sh, a file with a tag of
 // over 2 MiB that make.sh writes at run time, and the peer library's samples.
-#include "control/AnalysisDriver.h"
-#include "control/ModuleState.h"
+#include "control/analysis/AnalysisDriver.h"
+#include "control/interface/ModuleState.h"
 #include "platform/CodePage.h"
 #include "tests/control/AnalyseForTest.h"
 #include "tests/support/TestSupport.h"

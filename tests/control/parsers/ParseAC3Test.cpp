@@ -1,4 +1,4 @@
-#include "control/AnalysisDriver.h"
+#include "control/analysis/AnalysisDriver.h"
 #include "platform/CodePage.h"
 #include "tests/control/AnalyseForTest.h"
 #include "tests/support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "control/AnalysisDriver.h"
+#include "control/analysis/AnalysisDriver.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "tests/control/TagTestBytes.h"

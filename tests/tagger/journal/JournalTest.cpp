@@ -1,4 +1,4 @@
-#include "control/ID3v2TagWriter.h"
+#include "control/writer/ID3v2TagWriter.h"
 #include "platform/AtomicTextFile.h"
 #include "platform/CodePage.h"
 #include "tagger/journal/BatchUndo.h"

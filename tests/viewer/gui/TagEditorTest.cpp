@@ -1,7 +1,7 @@
 // The tag editor: its genre list and code page, the Unicode choice, the fields and their limit,
 // and "&Edit Tags" of the information window, which writes through the control and shows the
 // file again.
-#include "control/GenreNames.h"
+#include "control/id3/GenreNames.h"
 #include "platform/CodePage.h"
 #include "tests/viewer/gui/GuiTestSupport.h"
 #include "viewer/ViewerSettings.h"
