@@ -3,7 +3,7 @@
 #include "platform/CodePage.h"
 #include "tests/support/CodePageEvaluation.h"
 
-#include "control/TagCodePageDetector.h"
+#include "control/tags/TagCodePageDetector.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "control/TagCodePageDetector.h"
-#include "control/FolderCodePageVote.h"
+#include "control/tags/TagCodePageDetector.h"
+#include "control/tags/FolderCodePageVote.h"
 #include "platform/CodePage.h"
-#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/CodePageEvaluation.h"
 #include "tests/support/TestSupport.h"
 

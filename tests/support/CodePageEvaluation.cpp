@@ -1,7 +1,7 @@
 #include "tests/support/CodePageEvaluation.h"
 
-#include "control/FolderCodePageVote.h"
-#include "control/TagCodePageDetector.h"
+#include "control/tags/FolderCodePageVote.h"
+#include "control/tags/TagCodePageDetector.h"
 #include "platform/CodePage.h"
 
 #include <memory>

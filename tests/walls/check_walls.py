@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Fails when a file includes a header of a room its target does not name.
 
+Also fails on a source file of the tree that no target builds: with explicit source lists, a
+file added to a folder is built only once its target lists it.
+
 A room is a folder of sources; the targets that compile sources in a folder own it. A file may
 include headers of its own folder and of the folders owned by the targets its target's links
 reach: a target names the rooms it may use by linking them, and what it links brings what that
@@ -16,6 +19,8 @@ from collections import defaultdict
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 GENEX = re.compile(r"\$<[^,>]*:(?:[^,>]*,)?([^>]*)>")
 HEADER_SUFFIXES = (".h", ".hpp")
+# Folders whose sources a separate project builds (the fuzz targets) or no build uses.
+NOT_BUILT_HERE = ("fuzz", "build", ".git")
 
 
 def read_manifest(path):
@@ -95,6 +100,15 @@ def main():
                 compiled_by[os.path.join(folder, entry)] |= names
 
     breaches = []
+    for folder, subfolders, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        if relative.split(os.sep)[0].startswith(NOT_BUILT_HERE):
+            subfolders[:] = []
+            continue
+        for entry in sorted(files):
+            path = os.path.join(folder, entry)
+            if entry.endswith(".cpp") and path not in compiled_by:
+                breaches.append(f"{os.path.relpath(path, root)}: built by no target")
     for path, names in sorted(compiled_by.items()):
         allowed = set()
         for name in names:
@@ -122,7 +136,7 @@ def main():
     for breach in breaches:
         print(breach)
     if breaches:
-        print(f"{len(breaches)} include(s) cross a wall", file=sys.stderr)
+        print(f"{len(breaches)} breach(es) of the walls", file=sys.stderr)
         return 1
     print(f"{len(compiled_by)} files keep to their rooms")
     return 0

@@ -1,6 +1,6 @@
-#include "control/TagCodePageDetector.h"
+#include "control/tags/TagCodePageDetector.h"
 
-#include "control/LetterStatistics.h"
+#include "control/tags/LetterStatistics.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>

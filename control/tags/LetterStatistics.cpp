@@ -1,4 +1,4 @@
-#include "control/LetterStatistics.h"
+#include "control/tags/LetterStatistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-#include "control/TagCodePageDetector.h"
+#include "control/tags/TagCodePageDetector.h"
 
 #include <cstddef>
 #include <cstdint>

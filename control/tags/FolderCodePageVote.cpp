@@ -1,4 +1,4 @@
-#include "control/FolderCodePageVote.h"
+#include "control/tags/FolderCodePageVote.h"
 
 #include <algorithm>
 #include <map>
