@@ -31,6 +31,10 @@ class FileReplacement {
     bool CreateTemporary();
 
     uint64_t TargetLength() const { return targetLength_; }
+    // The path of the file written (a symbolic link followed) and its open descriptor, for
+    // reading it through other means while it is held.
+    const std::string& TargetPath() const { return target_; }
+    int TargetDescriptor() const { return targetFd_; }
     // The target's status as it was opened: its size and times.
     const struct stat& TargetStatus() const { return opened_; }
     // Reads up to count bytes of the target from the offset; fewer only at its end. Throws

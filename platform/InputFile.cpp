@@ -37,6 +37,22 @@ bool InputFile::Open(const std::string& path) {
     return true;
 }
 
+bool InputFile::OpenHeld(int fd, const std::string& path) {
+    Close();
+    const int duplicate = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    struct stat info {};
+    if (duplicate < 0 || ::fstat(duplicate, &info) != 0) {
+        if (duplicate >= 0)
+            ::close(duplicate);
+        return false;
+    }
+    fd_ = duplicate;
+    path_ = path;
+    length_ = static_cast<uint64_t>(info.st_size);
+    position_ = 0;
+    return true;
+}
+
 void InputFile::OpenMemory(std::vector<uint8_t> content, std::string name) {
     Close();
     memoryMode_ = true;

@@ -22,6 +22,10 @@ class InputFile {
     // Opens a regular file with a shared, non-waiting advisory lock. False when it cannot be
     // opened, is no regular file (a folder, a FIFO), or is held exclusively by a writer.
     bool Open(const std::string& path);
+    // Reads a regular file that the caller holds open (and locked) already, through a
+    // duplicate of its descriptor; the path names it in errors. False when the descriptor
+    // cannot be duplicated or measured.
+    bool OpenHeld(int fd, const std::string& path);
     // Serves the given bytes as the file's content (fuzzing, tests).
     void OpenMemory(std::vector<uint8_t> content, std::string name = "memory");
 

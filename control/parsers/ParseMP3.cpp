@@ -193,13 +193,17 @@ void WriteStreamFields(AnalysisRecord& record, const FrameHeader& header) {
 
 } // namespace
 
+std::optional<uint64_t> FindMpegAudio(InputFile& file, uint64_t tagEnd,
+                                      const std::u16string& fileName) {
+    return FindFirstFrame(file, tagEnd, EndsInMp3(fileName));
+}
+
 int ParseMP3(AnalysisRecord& record, InputFile& file, std::u16string fileName) {
     const uint64_t length = file.GetLength();
     uint64_t audioStart = 0;
     const uint64_t tagBytes = static_cast<uint32_t>(ReadID3Tags(file, audioStart, record));
 
-    const std::optional<uint64_t> frameStart =
-        FindFirstFrame(file, audioStart, EndsInMp3(fileName));
+    const std::optional<uint64_t> frameStart = FindMpegAudio(file, audioStart, fileName);
     if (!frameStart)
         return ReportNonValid(record, fileName, NonValidMp3, true);
 

@@ -2,6 +2,8 @@
 #include "control/interface/AnalysisRecord.h"
 #include "platform/InputFile.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace control {
@@ -20,6 +22,13 @@ int ParseFLAC(AnalysisRecord& record, platform::InputFile& file, std::u16string 
 int ParseWAV(AnalysisRecord& record, platform::InputFile& file, std::u16string fileName);
 int ParseAPE(AnalysisRecord& record, platform::InputFile& file, std::u16string fileName);
 int ParseWavPack(AnalysisRecord& record, platform::InputFile& file, std::u16string fileName);
+
+// Where the MPEG audio parser finds the first audio frame of a file of that name whose ID3v2
+// tag ends at tagEnd (0 without one); nothing when it finds none and calls the file non-valid.
+// The tag writer asks the same question of a file before and after it writes, so whatever the
+// search passes over on its way to the audio belongs in here.
+std::optional<uint64_t> FindMpegAudio(platform::InputFile& file, uint64_t tagEnd,
+                                      const std::u16string& fileName);
 
 // The parser that the name's ending selects, or nullptr when none belongs to it.
 ParserFunction SelectParser(const std::u16string& fileName);

@@ -1,13 +1,15 @@
 #include "control/writer/ID3v2TagWriter.h"
 
 #include "control/analysis/AnalysisDriver.h"
+#include "control/id3/ID3v2TagExtent.h"
+#include "control/parsers/Parsers.h"
+#include "control/tags/TagReaders.h"
 #include "control/writer/ID3v2FrameConverter.h"
 #include "control/writer/ID3v2TagBuilder.h"
-#include "control/tags/TagReaders.h"
 #include "platform/CodePage.h"
 #include "platform/FileError.h"
 #include "platform/FileReplacement.h"
-#include "control/id3/ID3v2TagExtent.h"
+#include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 #include "platform/PathEncoding.h"
 
@@ -50,12 +52,16 @@ struct OldTag {
     std::string bytes; // header and body, without a footer
 };
 
-OldTag ReadOldTag(const platform::FileReplacement& file) {
-    const platform::ID3v2TagExtent extent = platform::ID3v2TagExtent::Of(
+platform::ID3v2TagExtent OldTagExtent(const platform::FileReplacement& file) {
+    return platform::ID3v2TagExtent::Of(
         [&file](uint64_t offset, void* buffer, size_t count) {
             return file.ReadTarget(offset, buffer, count);
         },
         file.TargetLength());
+}
+
+OldTag ReadOldTag(const platform::FileReplacement& file) {
+    const platform::ID3v2TagExtent extent = OldTagExtent(file);
     OldTag old;
     old.length = extent.Length();
     if (extent.headerAndBody == 0 || old.length > file.TargetLength())
@@ -67,6 +73,21 @@ OldTag ReadOldTag(const platform::FileReplacement& file) {
 
 std::u16string UpToZero(const std::u16string& text) {
     return text.substr(0, text.find(u'\0'));
+}
+
+std::u16string NameOfPath(const std::u16string& path) {
+    return path.substr(path.rfind(u'/') + 1);
+}
+
+// Whether the analysis of the file, under the name it was given, finds MPEG audio in it: a tag
+// in front of anything else (a FLAC file, a text, an empty file named ".mp3") would spoil it.
+bool HoldsMpegAudio(const platform::FileReplacement& file, const std::u16string& path) {
+    const std::u16string name = NameOfPath(path);
+    platform::InputFile input;
+    if (SelectParser(name) != ParseMP3 ||
+        !input.OpenHeld(file.TargetDescriptor(), file.TargetPath()))
+        return false;
+    return FindMpegAudio(input, OldTagExtent(file).headerAndBody, name).has_value();
 }
 
 // The fields whose new text is what an analysis with the code page shows of the old tag: the
@@ -180,7 +201,8 @@ bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
         return false;
     try {
         platform::FileReplacement replacement(platform::WideToPath(path));
-        if (!replacement.OpenTarget() || !replacement.CreateTemporary())
+        if (!replacement.OpenTarget() || !HoldsMpegAudio(replacement, path) ||
+            !replacement.CreateTemporary())
             return false;
         Checkpoints checkpoints;
         try {

@@ -16,7 +16,9 @@ namespace control {
 // page cannot hold whole.
 //
 // True when the file was rewritten. False, with the file untouched and no temporary file
-// left, when it cannot be opened or locked, is no regular file or read-only, its folder takes
+// left, when it cannot be opened or locked, is no regular file or read-only, holds no MPEG
+// audio that the analysis of a file of its name finds (no ".mp3" name, a FLAC file, a text, an
+// empty file), its folder takes
 // no new file, its old tag claims more bytes than the file holds or holds a frame that version
 // 2.3 cannot carry, another program changed the file during the write, a file operation
 // fails, or anything else goes wrong; a failure while the new content is written is also

@@ -222,8 +222,6 @@ TEST(ID3v2TagWriterTest, TheOldTagGoesAndEverythingBehindItStays) {
          audio},
         {"a version 2.4 tag with footer",
          Cat({TagWithFlags(4, 0x10, TextFrame("TIT2", 3, Text("Old"))), v24Footer, audio}), audio},
-        {"a file of fewer than 10 bytes", Text("abc"), Text("abc")},
-        {"an empty file", Bytes{}, Bytes{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +234,32 @@ TEST(ID3v2TagWriterTest, TheOldTagGoesAndEverythingBehindItStays) {
         EXPECT_EQ(SevenIds, std::vector<std::string>(ids.begin(), ids.begin() + 7));
         EXPECT_EQ(c.rest, AfterTag(file));
         EXPECT_EQ(std::vector<std::string>{"a.mp3"}, FolderEntries(dir.path()));
+    }
+}
+
+TEST(ID3v2TagWriterTest, FilesInWhichTheAnalysisFindsNoMpegAudioAreLeftAlone) {
+    const Bytes flac = ReadFileBytes(std::string(SONO_SOURCE_DIR) + "/samples/tone.flac");
+    struct Case {
+        const char* name;
+        Bytes content;
+    } cases[] = {
+        {"a.flac", flac},
+        {"flac.mp3", flac},
+        {"notes.mp3", Text("Shopping list: milk, eggs, bread and a new pair of headphones.\n")},
+        {"empty.mp3", Bytes{}},
+        {"short.mp3", Text("abc")},
+        {"tagged-text.mp3", Cat({ID3v2Tag(3, TextFrame("TIT2", 0, Text("Old"))), Text("hello")})},
+        {"mpeg-named.wav", MpegAudio(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.Write(c.name, c.content);
+        MessageBoxCapture boxes;
+        EXPECT_FALSE(Write(path, SampleTexts()));
+        EXPECT_EQ(c.content, ReadFileBytes(path));
+        EXPECT_EQ(std::vector<std::string>{c.name}, FolderEntries(dir.path()));
+        EXPECT_TRUE(boxes.shown().empty());
     }
 }
 
