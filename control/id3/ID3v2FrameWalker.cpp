@@ -7,7 +7,42 @@
 namespace control {
 namespace {
 
+constexpr uint8_t TagUnsynchronised = 0x80;
 constexpr uint8_t TagExtendedHeader = 0x40;
+
+// Format flags of version 2.3 frames.
+constexpr uint8_t V3Compressed = 0x80;
+constexpr uint8_t V3Encrypted = 0x40;
+constexpr uint8_t V3Grouping = 0x20;
+
+// Format flags of version 2.4 frames.
+constexpr uint8_t V4Grouping = 0x40;
+constexpr uint8_t V4Encrypted = 0x04;
+constexpr uint8_t V4Unsynchronised = 0x02;
+constexpr uint8_t V4DataLength = 0x01;
+
+// An unsynchronised frame's content is at most twice as long as stored as when restored.
+constexpr uint64_t MaxExtrasLength = 6;
+
+bool WholeBodyUnsynchronised(uint8_t majorVersion, uint8_t tagFlags) {
+    return majorVersion < 4 && (tagFlags & TagUnsynchronised) != 0;
+}
+
+bool TakeByte(std::string_view& data, std::optional<uint8_t>& value) {
+    if (data.empty())
+        return false;
+    value = static_cast<uint8_t>(data[0]);
+    data.remove_prefix(1);
+    return true;
+}
+
+bool TakeNumber(std::string_view& data, bool syncSafe, std::optional<uint32_t>& value) {
+    if (data.size() < 4)
+        return false;
+    value = syncSafe ? SyncSafe32(data) : Plain32(data);
+    data.remove_prefix(4);
+    return true;
+}
 
 bool IsFrameIdChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -16,8 +51,43 @@ bool IsFrameIdChar(char c) {
 } // namespace
 
 ID3v2FrameWalker::ID3v2FrameWalker(uint8_t majorVersion, uint8_t tagFlags, const ID3v2TagBody& body)
-    : majorVersion_(majorVersion), body_(body),
-      offset_(ExtendedHeaderLength(majorVersion, tagFlags, body)) {}
+    : majorVersion_(majorVersion), tagFlags_(tagFlags),
+      resynchronised_(WholeBodyUnsynchronised(majorVersion, tagFlags) ? Resynchronised(body)
+                                                                      : std::string()),
+      resynchronisedBody_(WholeBodyUnsynchronised(majorVersion, tagFlags)
+                              ? std::optional<ID3v2MemoryTagBody>(resynchronised_)
+                              : std::nullopt),
+      body_(resynchronisedBody_ ? *resynchronisedBody_ : body),
+      offset_(ExtendedHeaderLength(majorVersion, tagFlags, body_)) {}
+
+std::string ID3v2FrameWalker::Resynchronise(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out.push_back(bytes[i]);
+        if (static_cast<uint8_t>(bytes[i]) == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == '\0')
+            ++i;
+    }
+    return out;
+}
+
+// The bytes of the body that are there, resynchronised.
+std::string ID3v2FrameWalker::Resynchronised(const ID3v2TagBody& body) {
+    constexpr size_t Chunk = 64 * 1024;
+    std::string stored;
+    for (uint64_t offset = 0; offset < body.Size();) {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(Chunk, body.Size() - offset));
+        const size_t start = stored.size();
+        stored.resize(start + wanted);
+        const size_t got =
+            body.Read(offset, reinterpret_cast<uint8_t*>(stored.data() + start), wanted);
+        stored.resize(start + got);
+        if (got < wanted)
+            break;
+        offset += got;
+    }
+    return Resynchronise(stored);
+}
 
 uint64_t ID3v2FrameWalker::ExtendedHeaderLength(uint8_t majorVersion, uint8_t tagFlags,
                                                 const ID3v2TagBody& body) {
@@ -93,6 +163,51 @@ bool ID3v2FrameWalker::Next(ID3v2FrameHeader& frame) {
     frame.dataSize = size;
     offset_ = dataStart + size;
     return true;
+}
+
+std::string ID3v2FrameWalker::Data(const ID3v2FrameHeader& frame, uint64_t limit) const {
+    const uint64_t wanted = std::min(frame.dataSize, limit);
+    std::string data(static_cast<size_t>(wanted), '\0');
+    data.resize(body_.Read(frame.dataOffset, reinterpret_cast<uint8_t*>(data.data()), data.size()));
+    return data;
+}
+
+std::optional<ID3v2FrameContent> ID3v2FrameWalker::Content(const ID3v2FrameHeader& frame,
+                                                           uint64_t limit) const {
+    // Enough stored bytes for the extras and limit bytes of restored content.
+    const uint64_t stored = limit > (std::numeric_limits<uint64_t>::max() - MaxExtrasLength) / 2
+                                ? limit
+                                : MaxExtrasLength + 2 * limit;
+    const std::string data = Data(frame, stored);
+    std::optional<ID3v2FrameContent> content =
+        Content(majorVersion_, tagFlags_, {frame.id, frame.statusFlags, frame.formatFlags, data});
+    if (content && content->content.size() > limit)
+        content->content.resize(static_cast<size_t>(limit));
+    return content;
+}
+
+std::optional<ID3v2FrameContent> ID3v2FrameWalker::Content(uint8_t majorVersion, uint8_t tagFlags,
+                                                           const ID3v2Frame& frame) {
+    ID3v2FrameContent content;
+    std::string_view data = frame.data;
+    const uint8_t format = frame.formatFlags;
+    if (majorVersion == 3) {
+        if (((format & V3Compressed) != 0 && !TakeNumber(data, false, content.dataLength)) ||
+            ((format & V3Encrypted) != 0 && !TakeByte(data, content.encryptionMethod)) ||
+            ((format & V3Grouping) != 0 && !TakeByte(data, content.group)))
+            return std::nullopt;
+    } else if (majorVersion == 4) {
+        if (((format & V4Grouping) != 0 && !TakeByte(data, content.group)) ||
+            ((format & V4Encrypted) != 0 && !TakeByte(data, content.encryptionMethod)) ||
+            ((format & V4DataLength) != 0 && !TakeNumber(data, true, content.dataLength)))
+            return std::nullopt;
+        if ((format & V4Unsynchronised) != 0 || (tagFlags & TagUnsynchronised) != 0) {
+            content.content = Resynchronise(data);
+            return content;
+        }
+    }
+    content.content = data;
+    return content;
 }
 
 } // namespace control

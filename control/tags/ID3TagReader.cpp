@@ -147,16 +147,13 @@ void ReadID3v2(InputFile& file, const uint8_t* header, uint32_t bodySize, TagTex
     const FileTagBody body(file, bodySize,
                            std::min<uint64_t>(bodySize, file.GetLength() - HeaderSize));
     FrameReader reader(texts);
-    std::string data;
     ID3v2FrameWalker walker(header[3], header[5], body);
     ID3v2FrameHeader frame;
     while (walker.Next(frame)) {
-        if (std::optional<size_t> row = FindFrameIdRow(frame.id)) {
-            data.resize(static_cast<size_t>(std::min<uint64_t>(frame.dataSize, MaxFrameDataRead)));
-            data.resize(
-                body.Read(frame.dataOffset, reinterpret_cast<uint8_t*>(data.data()), data.size()));
-            reader.Store(*row, data);
-        }
+        if (std::optional<size_t> row = FindFrameIdRow(frame.id))
+            if (const std::optional<ID3v2FrameContent> content =
+                    walker.Content(frame, MaxFrameDataRead))
+                reader.Store(*row, content->content);
     }
 }
 

@@ -24,8 +24,6 @@ constexpr uint8_t V4ReadOnly = 0x10;
 constexpr uint8_t V4Grouping = 0x40;
 constexpr uint8_t V4Compressed = 0x08;
 constexpr uint8_t V4Encrypted = 0x04;
-constexpr uint8_t V4Unsynchronised = 0x02;
-constexpr uint8_t V4DataLength = 0x01;
 
 // Frame flags of version 2.3.
 constexpr uint8_t V3TagAlterDiscard = 0x80;
@@ -48,36 +46,6 @@ uint8_t MoveFlag(uint8_t flags, uint8_t from, uint8_t to) {
     return (flags & from) != 0 ? to : 0;
 }
 
-// The extra header bytes of a version 2.4 frame, in their order: group, encryption method,
-// data length.
-struct Version4Extras {
-    std::optional<uint8_t> group;
-    std::optional<uint8_t> encryptionMethod;
-    std::optional<uint32_t> dataLength;
-};
-
-bool TakeExtras(uint8_t formatFlags, std::string_view& data, Version4Extras& extras) {
-    if ((formatFlags & V4Grouping) != 0) {
-        if (data.empty())
-            return false;
-        extras.group = Byte(data, 0);
-        data.remove_prefix(1);
-    }
-    if ((formatFlags & V4Encrypted) != 0) {
-        if (data.empty())
-            return false;
-        extras.encryptionMethod = Byte(data, 0);
-        data.remove_prefix(1);
-    }
-    if ((formatFlags & V4DataLength) != 0) {
-        if (data.size() < 4)
-            return false;
-        extras.dataLength = SyncSafe32(data);
-        data.remove_prefix(4);
-    }
-    return true;
-}
-
 // The length of the extra header bytes in front of a version 2.3 frame's data.
 size_t Version3ExtrasLength(uint8_t formatFlags) {
     return ((formatFlags & V3Compressed) != 0 ? 4 : 0) +
@@ -85,17 +53,6 @@ size_t Version3ExtrasLength(uint8_t formatFlags) {
 }
 
 } // namespace
-
-std::string ID3v2FrameConverter::Resynchronise(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        out.push_back(bytes[i]);
-        if (Byte(bytes, i) == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == '\0')
-            ++i;
-    }
-    return out;
-}
 
 std::string ID3v2FrameConverter::Version3Frame(std::string_view id, std::string_view data,
                                                uint8_t statusFlags, uint8_t formatFlags) {
@@ -109,25 +66,22 @@ std::string ID3v2FrameConverter::Version3Frame(std::string_view id, std::string_
 
 std::optional<std::string> ID3v2FrameConverter::ToVersion3(const ID3v2Frame& frame,
                                                            bool tagUnsynchronised) {
-    std::string_view data = frame.data;
-    Version4Extras extras;
-    if (!TakeExtras(frame.formatFlags, data, extras))
+    const std::optional<ID3v2FrameContent> content =
+        ID3v2FrameWalker::Content(4, tagUnsynchronised ? TagUnsynchronised : 0, frame);
+    if (!content)
         return std::nullopt;
     const bool compressed = (frame.formatFlags & V4Compressed) != 0;
-    if (compressed && !extras.dataLength)
+    if (compressed && !content->dataLength)
         return std::nullopt;
 
     std::string payload;
     if (compressed)
-        AppendPlain32(payload, *extras.dataLength);
-    if (extras.encryptionMethod)
-        payload.push_back(static_cast<char>(*extras.encryptionMethod));
-    if (extras.group)
-        payload.push_back(static_cast<char>(*extras.group));
-    if (tagUnsynchronised || (frame.formatFlags & V4Unsynchronised) != 0)
-        payload += Resynchronise(data);
-    else
-        payload.append(data);
+        AppendPlain32(payload, *content->dataLength);
+    if (content->encryptionMethod)
+        payload.push_back(static_cast<char>(*content->encryptionMethod));
+    if (content->group)
+        payload.push_back(static_cast<char>(*content->group));
+    payload += content->content;
 
     const uint8_t status = MoveFlag(frame.statusFlags, V4TagAlterDiscard, V3TagAlterDiscard) |
                            MoveFlag(frame.statusFlags, V4FileAlterDiscard, V3FileAlterDiscard) |
@@ -168,18 +122,15 @@ ID3v2FrameConverter::Version3Frames(uint8_t majorVersion, uint8_t tagFlags, std:
     if (majorVersion < 2 || majorVersion > 4 || (majorVersion == 2 && (tagFlags & V2Compressed)))
         return std::nullopt;
     const bool unsynchronised = (tagFlags & TagUnsynchronised) != 0;
-    // Versions 2 and 3 unsynchronise the whole tag body, version 4 each frame's data.
-    const bool wholeBody = majorVersion < 4 && unsynchronised;
-    const std::string resynchronised = wholeBody ? Resynchronise(body) : std::string();
-    if (wholeBody)
-        body = resynchronised;
     std::vector<std::string> converted;
     const ID3v2MemoryTagBody frames(body);
+    // The walk undoes the unsynchronisation of a whole version 2.2 or 2.3 body: the frames it
+    // gives are written without it.
     ID3v2FrameWalker walker(majorVersion, tagFlags, frames);
     ID3v2FrameHeader header;
     while (walker.Next(header)) {
-        const ID3v2Frame frame{header.id, header.statusFlags, header.formatFlags,
-                               frames.Bytes(header.dataOffset, header.dataSize)};
+        const std::string data = walker.Data(header);
+        const ID3v2Frame frame{header.id, header.statusFlags, header.formatFlags, data};
         std::optional<std::string> version3;
         if (majorVersion == 2) {
             version3 = ID3v2Version2Converter::ToVersion3(frame);

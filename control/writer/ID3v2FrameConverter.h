@@ -43,9 +43,6 @@ class ID3v2FrameConverter {
     // (compressed without its decompressed size) or is cut short.
     static std::optional<std::string> ToVersion3(const ID3v2Frame& frame, bool tagUnsynchronised);
 
-    // The bytes with unsynchronisation undone: every FF 00 becomes FF.
-    static std::string Resynchronise(std::string_view bytes);
-
     // A version 2.3 frame header (plain 32-bit size) followed by the data.
     static std::string Version3Frame(std::string_view id, std::string_view data,
                                      uint8_t statusFlags, uint8_t formatFlags);

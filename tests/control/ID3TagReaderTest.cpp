@@ -304,6 +304,46 @@ TEST(ID3TagReaderTest, FramesFollowAnExtendedHeader) {
     EXPECT_EQ("After the extended header", U8(ReadID3(bogus).record.Title));
 }
 
+TEST(ID3TagReaderTest, UnsynchronisationAndExtraFrameBytesAreUndoneBeforeTheTextIsRead) {
+    // FF FE, the byte-order mark, is what unsynchronisation breaks up.
+    const Bytes title = Cat({Bytes{Utf16Bom}, Bom(), Utf16LE(u"Title"), Bytes{0, 0}});
+    const Bytes artist = Cat({Bytes{Latin1}, Text("Old")});
+    const Bytes frames =
+        Cat({Frame("TIT2", title, SizeStyle::Plain), Frame("TPE1", artist, SizeStyle::Plain)});
+    Bytes grouped = TextFrame("TIT2", Latin1, Text("Grouped"));
+    grouped[9] = 0x41; // a group byte and the data length in front of the text
+    grouped.insert(grouped.begin() + 10, {0x07, 0, 0, 0, 8});
+    grouped[7] = static_cast<uint8_t>(grouped[7] + 5);
+    struct Case {
+        const char* name;
+        Bytes tag;
+        const char* title;
+        const char* artist;
+    } cases[] = {
+        {"version 2.3, whole tag", ID3v2Tag(3, Unsynchronised(frames), 0x80), "Title", "Old"},
+        {"version 2.3, extended header inside the unsynchronised body",
+         ID3v2Tag(3, Unsynchronised(Cat({Bytes{0, 0, 0, 6, 0, 0, 0, 0, 0, 0}, frames})), 0xC0),
+         "Title", "Old"},
+        {"version 2.4, per frame",
+         ID3v2Tag(4,
+                  Cat({UnsynchronisedFrame("TIT2", title), UnsynchronisedFrame("TPE1", artist)})),
+         "Title", "Old"},
+        {"version 2.4, all frames by the tag's flag",
+         ID3v2Tag(4,
+                  Cat({Frame("TIT2", Unsynchronised(title), SizeStyle::SyncSafe),
+                       Frame("TPE1", Unsynchronised(artist), SizeStyle::SyncSafe)}),
+                  0x80),
+         "Title", "Old"},
+        {"version 2.4, group and data length", ID3v2Tag(4, grouped), "Grouped", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reading = ReadID3(c.tag);
+        EXPECT_EQ(c.title, U8(reading.record.Title));
+        EXPECT_EQ(c.artist, U8(reading.record.Artist));
+    }
+}
+
 TEST(ID3TagReaderTest, DocumentedLimits) {
     // Version 2.2 frames and frames outside the field map are not read.
     const Bytes v22 = Cat({Text("TT2"), Bytes{0, 0, 6}, Bytes{0}, Text("Title")});

@@ -53,7 +53,7 @@ TEST(ID3v2FrameConverterTest, ResynchronisingDropsTheZeroAfterEachFF) {
         {{0x12, 0x00, 0xFF, 0x00}, {0x12, 0x00, 0xFF}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.out, B(ID3v2FrameConverter::Resynchronise(S(c.in))));
+        EXPECT_EQ(c.out, B(control::ID3v2FrameWalker::Resynchronise(S(c.in))));
 }
 
 TEST(ID3v2FrameConverterTest, Version4FramesGetVersion3FlagsAndExtraBytes) {

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "tests/control/ID3v2WriterTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -402,6 +403,61 @@ TEST_F(ID3v2TagWriterInteropTest, WritingWhatTheReaderShowsKeepsEveryFrameOfStan
                 EXPECT_EQ(audio, AfterTag(written));
             }
         }
+    }
+}
+
+TEST_F(ID3v2TagWriterInteropTest, UnsynchronisedTagsReadAsMutagenReadsThemAndAreWrittenWithout) {
+    using tagtest::Cat;
+    using tagtest::SizeStyle;
+    // A UTF-16 title begins with FF FE, which unsynchronisation breaks up; the cover is full of
+    // syncs and zeros after FF.
+    const Bytes title = Cat({Bytes{1, 0xFF, 0xFE}, tagtest::Utf16LE(u"Title"), Bytes{0, 0}});
+    const Bytes artist = Cat({Bytes{0}, tagtest::Text("Old")});
+    const Bytes cover = Cat({Bytes{0}, tagtest::Text("image/png"), Bytes{0, 3, 0},
+                             Bytes{0xFF, 0xE0, 0xFF, 0x00, 0xFF, 0xFB, 0x12, 0xFF}});
+    struct Case {
+        const char* name;
+        Bytes tag;
+    } cases[] = {
+        {"version 2.3, the whole tag unsynchronised",
+         tagtest::ID3v2Tag(
+             3,
+             tagtest::Unsynchronised(Cat({tagtest::Frame("TIT2", title, SizeStyle::Plain),
+                                          tagtest::Frame("TPE1", artist, SizeStyle::Plain),
+                                          tagtest::Frame("APIC", cover, SizeStyle::Plain)})),
+             0x80)},
+        {"version 2.4, each frame unsynchronised",
+         tagtest::ID3v2Tag(4, Cat({tagtest::UnsynchronisedFrame("TIT2", title),
+                                   tagtest::UnsynchronisedFrame("TPE1", artist),
+                                   tagtest::UnsynchronisedFrame("APIC", cover)}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.Write("unsynchronised.mp3", Cat({c.tag, MpegAudio(3)}));
+        const Fields before = Mutagen(file);
+        ASSERT_EQ("Title", before.at("TIT2"));
+        ASSERT_EQ("Old", before.at("TPE1"));
+        const control::AnalysisRecord shown = AnalyseFile(file, 0);
+        EXPECT_EQ(before.at("TIT2"), U8(shown.Title));
+        EXPECT_EQ(before.at("TPE1"), U8(shown.Artist));
+
+        // The artist unchanged keeps its frame, the cover is kept: both without the
+        // unsynchronisation, in a tag that is not marked so.
+        Texts texts{u"New title", shown.Artist, u"", u"", u"", u"", u""};
+        ASSERT_TRUE(Write(file, texts));
+        const Bytes written = ReadFileBytes(file);
+        EXPECT_EQ(0, written[5]);
+        const std::vector<FrameBytes> frames = Version3Frames(written);
+        const auto apic = std::find_if(frames.begin(), frames.end(),
+                                       [](const FrameBytes& frame) { return frame.id == "APIC"; });
+        ASSERT_NE(frames.end(), apic);
+        EXPECT_EQ(cover, apic->data);
+        EXPECT_EQ(0, apic->formatFlags);
+        const Fields after = Mutagen(file);
+        EXPECT_EQ("New title", after.at("TIT2"));
+        EXPECT_EQ("Old", after.at("TPE1"));
+        EXPECT_EQ(before.at("APIC"), after.at("APIC"));
+        EXPECT_EQ(MpegAudio(3), AfterTag(written));
     }
 }
 

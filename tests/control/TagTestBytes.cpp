@@ -56,6 +56,25 @@ Bytes Frame(const std::string& id, const Bytes& data, SizeStyle style) {
     return out;
 }
 
+Bytes Unsynchronised(const Bytes& bytes) {
+    Bytes out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out.push_back(bytes[i]);
+        if (bytes[i] == 0xFF &&
+            (i + 1 == bytes.size() || bytes[i + 1] >= 0xE0 || bytes[i + 1] == 0))
+            out.push_back(0);
+    }
+    return out;
+}
+
+Bytes UnsynchronisedFrame(const std::string& id, const Bytes& data) {
+    Bytes length;
+    PutSyncSafe(length, static_cast<uint32_t>(data.size()));
+    Bytes frame = Frame(id, Cat({length, Unsynchronised(data)}), SizeStyle::SyncSafe);
+    frame[9] = 0x03;
+    return frame;
+}
+
 Bytes TextFrame(const std::string& id, uint8_t encoding, const Bytes& text, SizeStyle style) {
     return Frame(id, Cat({Bytes{encoding}, text}), style);
 }

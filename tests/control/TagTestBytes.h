@@ -26,6 +26,11 @@ Bytes TextFrame(const std::string& id, uint8_t encoding, const Bytes& text,
 // A comment frame: encoding, "eng", the description with its terminator, the text.
 Bytes CommentFrame(uint8_t encoding, const Bytes& description, const Bytes& text,
                    SizeStyle style = SizeStyle::SyncSafe);
+// The bytes as an unsynchronising writer stores them: a zero after every FF that a sync (E0
+// and up) or a zero follows, and after a last FF.
+Bytes Unsynchronised(const Bytes& bytes);
+// A version 2.4 frame with its data unsynchronised and its data length in front (flags 03).
+Bytes UnsynchronisedFrame(const std::string& id, const Bytes& data);
 // A tag of the given major version whose header records exactly the body's size.
 Bytes ID3v2Tag(uint8_t version, const Bytes& body, uint8_t flags = 0);
 Bytes ID3v1Tag(const std::string& title, const std::string& artist, const std::string& album,
