@@ -182,6 +182,10 @@ std::optional<KeptID3v2Frames> ID3v2FrameConverter::KeptFrames(uint8_t majorVers
             haveYear = haveDate = haveTime = true;
             continue;
         }
+        // The day, time and dates of recording belong to the old year: beside a new one they
+        // would make a date of the old year.
+        if (!keepYear && (id == "TDAT" || id == "TIME" || id == "TRDA"))
+            continue;
         const std::optional<size_t> row = FindFrameIdRow(id);
         if (!row) {
             kept.frames += frame;

@@ -29,7 +29,8 @@ class ID3v2FrameConverter {
     // byte; version 2.4 frames get version 2.3 headers with their data decoded from
     // unsynchronisation; version 2.2 frames get their version 2.3 ids. Text in the encodings
     // that version 2.3 lacks becomes UTF-16. Left out: the frames of the seven fields that are
-    // not unchanged (the new tag writes them afresh) and those they supersede, and frames that
+    // not unchanged (the new tag writes them afresh) and those they supersede (a changed year
+    // drops the recording time, TDAT, TIME and TRDA of the old one), and frames that
     // ask to be dropped when the tag changes. An unchanged year keeps a version 2.4 recording
     // time as TYER, TDAT and TIME. Nothing when a frame cannot be expressed in version 2.3, or
     // the tag's version or compression is unknown: a write must not drop what it cannot carry.

@@ -132,8 +132,8 @@ TEST(ID3v2FrameConverterTest, TheFramesOfAnyReadableTagAreFound) {
          plainPicture},
         {"a frame running past the end is cut there", 3, 0,
          Cat({plainPicture, Bytes(plainPicture.begin(), plainPicture.end() - 1)}),
-         Cat({plainPicture, Frame("APIC", Bytes(picture.begin(), picture.end() - 1),
-                                  SizeStyle::Plain)})},
+         Cat({plainPicture,
+              Frame("APIC", Bytes(picture.begin(), picture.end() - 1), SizeStyle::Plain)})},
         {"lower-case ids are no frames", 3, 0, Frame("apic", picture, SizeStyle::Plain), Bytes{}},
         {"an unknown version", 5, 0, plainPicture, Text("(refused)")},
     };
@@ -155,11 +155,7 @@ TEST(ID3v2FrameConverterTest, OnlyWhatTheNewTagReplacesIsLeftOut) {
     const Bytes groupedUserComment = FlaggedFrame(
         "COMM", Cat({Bytes{5, 0}, Text("eng"), Bytes{0}, Text("x")}), SizeStyle::Plain, 0, 0x20);
     const Bytes kept = Cat({Frame("TIT3", Text("\0sub"), SizeStyle::Plain),
-                            Frame("TPE2", Text("\0band"), SizeStyle::Plain),
-                            Frame("TDAT",
-                                  Text("\0"
-                                       "0101"),
-                                  SizeStyle::Plain)});
+                            Frame("TPE2", Text("\0band"), SizeStyle::Plain)});
     const Bytes replaced = Cat(
         {Frame("TIT2", Text("\0t"), SizeStyle::Plain), Frame("TPE1", Text("\0a"), SizeStyle::Plain),
          Frame("TALB", Text("\0b"), SizeStyle::Plain),
@@ -168,6 +164,10 @@ TEST(ID3v2FrameConverterTest, OnlyWhatTheNewTagReplacesIsLeftOut) {
                     "1"),
                SizeStyle::Plain),
          Frame("TCON", Text("\0g"), SizeStyle::Plain), Frame("TYER", Text("\0y"), SizeStyle::Plain),
+         Frame("TDAT",
+               Text("\0"
+                    "0101"),
+               SizeStyle::Plain),
          Frame("TDRC",
                Text("\0"
                     "2001"),
@@ -343,6 +343,19 @@ TEST(ID3v2FrameConverterTest, UnchangedFieldsKeepTheirFramesAndAYearItsRecording
         {"a recording time that is no date stays as it is", ascii("TDRC", "circa 1990"),
          Unchanged({TagField::Year}), ascii("TDRC", "circa 1990"), Unchanged({TagField::Year})},
         {"a changed year supersedes the recording time", recorded("2004-07-15"), {}, Bytes{}, {}},
+        {"a changed year drops the old year's date, time and recording dates",
+         Cat({ascii("TYER", "2004"), ascii("TDAT", "1507"), ascii("TIME", "2130"),
+              ascii("TRDA", "July 15"), ascii("TPE2", "Band")}),
+         {},
+         ascii("TPE2", "Band"),
+         {}},
+        {"an unchanged year keeps them",
+         Cat({ascii("TYER", "2004"), ascii("TDAT", "1507"), ascii("TIME", "2130"),
+              ascii("TRDA", "July 15")}),
+         Unchanged({TagField::Year}),
+         Cat({ascii("TYER", "2004"), ascii("TDAT", "1507"), ascii("TIME", "2130"),
+              ascii("TRDA", "July 15")}),
+         Unchanged({TagField::Year})},
         {"a frame that asks to go when the tag changes goes",
          FlaggedFrame("TIT2", Text("\0x"s), SizeStyle::Plain, 0x80, 0),
          Unchanged({TagField::Title}),

@@ -281,7 +281,7 @@ TEST(ID3v2TagWriterTest, FramesOfAVersion3TagAreKeptByteForByte) {
         CommentFrame(0, {}, Text("Old user comment"), SizeStyle::Plain),
         Frame("COMM", playerComment, SizeStyle::Plain),
         TextFrame("TYER", 0, Text("1970"), SizeStyle::Plain),
-        TextFrame("TDAT", 0, Text("0105"), SizeStyle::Plain),
+        TextFrame("TDAT", 0, Text("0105"), SizeStyle::Plain), // of 1970: goes with the new year
         FlaggedFrame("PRIV", grouped, SizeStyle::Plain, 0x40, 0x20),
         FlaggedFrame("XSUM", Text("checksum of the tag"), SizeStyle::Plain, 0x80, 0),
         Bytes(100, 0), // padding
@@ -298,7 +298,6 @@ TEST(ID3v2TagWriterTest, FramesOfAVersion3TagAreKeptByteForByte) {
                                               {"USLT", lyrics},
                                               {"TXXX", userText},
                                               {"COMM", playerComment},
-                                              {"TDAT", Cat({Bytes{0}, Text("0105")})},
                                               {"PRIV", grouped, 0x40, 0x20}};
     ASSERT_EQ(frames.size(), 7 + expected.size());
     EXPECT_EQ(SevenIds, IdsOf(std::vector<FrameBytes>(frames.begin(), frames.begin() + 7)));
