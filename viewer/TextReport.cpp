@@ -5,10 +5,16 @@
 namespace viewer {
 namespace {
 
+constexpr char16_t HexDigits[] = u"0123456789abcdef";
+
+bool IsControlCharacter(char16_t c) {
+    return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F);
+}
+
 void AppendLine(std::u16string& report, const char16_t* label, const std::u16string& text,
                 const std::u16string& lineDelimiter) {
     report += label;
-    report += text;
+    AppendVisible(report, text);
     report += lineDelimiter;
 }
 
@@ -36,6 +42,18 @@ void ReplaceAll(std::u16string& text, const std::u16string& from, const std::u16
 
 } // namespace
 
+void AppendVisible(std::u16string& report, std::u16string_view text) {
+    for (const char16_t c : text) {
+        if (!IsControlCharacter(c)) {
+            report += c;
+            continue;
+        }
+        report += u"\\x";
+        report += HexDigits[c >> 4];
+        report += HexDigits[c & 0xF];
+    }
+}
+
 void BuildTextReport(const AudioFileFields& fields, const std::u16string& fieldDelimiter,
                      const std::u16string& lineDelimiter, std::u16string& report) {
     report.clear();
@@ -49,9 +67,16 @@ void BuildTextReport(const AudioFileFields& fields, const std::u16string& fieldD
     AppendIfSet(report, u"Year      : ", fields.Year, lineDelimiter);
     AppendIfSet(report, u"Comment   : ", fields.Comment, lineDelimiter);
     AppendIfSet(report, u"Track     : ", fields.TrackNum, lineDelimiter);
-    report += u"Parameters: " + fields.SamplingRate + fieldDelimiter + fields.Codec +
-              fieldDelimiter + fields.Channels + fieldDelimiter + u"~" + fields.Bitrate +
-              lineDelimiter;
+    report += u"Parameters: ";
+    AppendVisible(report, fields.SamplingRate);
+    report += fieldDelimiter;
+    AppendVisible(report, fields.Codec);
+    report += fieldDelimiter;
+    AppendVisible(report, fields.Channels);
+    report += fieldDelimiter;
+    report += u"~";
+    AppendVisible(report, fields.Bitrate);
+    report += lineDelimiter;
     AppendIfSet(report, u"Additional: ", fields.AdditionalInfo, lineDelimiter);
 }
 

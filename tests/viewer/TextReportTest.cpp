@@ -1,7 +1,7 @@
+#include "viewer/TextReport.h"
 #include "platform/Profile.h"
 #include "platform/ProgramPath.h"
 #include "tests/support/TestSupport.h"
-#include "viewer/TextReport.h"
 #include "viewer/ViewerSettings.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +57,34 @@ TEST(BuildTextReportTest, EmptyFieldsKeepTheParametersLine) {
     EXPECT_EQ("File      : x;Parameters: |||~;", U8(report));
 }
 
+// Text from a file is data: it can neither start a report line nor drive the terminal.
+TEST(BuildTextReportTest, ControlCharactersOfValuesAreWrittenVisibly) {
+    struct Case {
+        std::u16string value;
+        std::string shown;
+    } cases[] = {
+        {u"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},                       // sets the window title
+        {u"\x1b[2J", "\\x1b[2J"},                                          // clears the screen
+        {u"A\nFile      : fake.mp3", "A\\x0aFile      : fake.mp3"},        // a forged report line
+        {u"a\rb\x7f\u009b\u0085c", "a\\x0db\\x7f\\x9b\\x85c"},             // CR, DEL, C1
+        {u"tab\tkept \u00a0\u00e9 \\x41", "tab\tkept \u00a0\u00e9 \\x41"}, // all left as they are
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        viewer::AudioFileFields fields;
+        fields.FileName = c.value;
+        fields.Artist = c.value;
+        fields.Codec = c.value;
+        std::u16string report;
+        viewer::BuildTextReport(fields, u", ", u"\n", report);
+        EXPECT_EQ("File      : " + c.shown + "\nArtist    : " + c.shown + "\nParameters: , " +
+                      c.shown + ", , ~\n",
+                  U8(report));
+    }
+}
+
 class DelimiterTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::ScopedConfigHome config;
     testsupport::TempDir dir;
     void SetUp() override { viewer::ViewerSettings::SetIniPath(dir.path() + "/none.ini"); }
@@ -76,8 +102,8 @@ TEST_F(DelimiterTest, DefaultsAndSettings) {
         std::u16string expectedLine, expectedField;
     } cases[] = {
         {u"3B", u"", u"09", u"", u";", u"\t"},
-        {u"D0A", u"", u"", u"", u"\n", u", "},        // odd length: a "0" goes in front
-        {u"", u"|", u"9", u"", u"|", u"\x90"},         // odd field: a "0" goes at the end
+        {u"D0A", u"", u"", u"", u"\n", u", "}, // odd length: a "0" goes in front
+        {u"", u"|", u"9", u"", u"|", u"\x90"}, // odd field: a "0" goes at the end
         {u"", u"", u"", u" / ", u"\n", u" / "},
         {u"0D0A0D0A", u"", u"zz", u"", u"\n\n", u"?"}, // a pair that is not hexadecimal
     };
