@@ -22,6 +22,8 @@ struct AudioFileFields {
     std::u16string Bitrate;
     std::u16string AdditionalInfo;
     std::u16string Length;
+    // Why the file could not be opened or analysed; empty when it was. No report line shows it.
+    std::u16string LastError;
 };
 
 } // namespace viewer

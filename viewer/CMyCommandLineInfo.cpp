@@ -46,6 +46,11 @@ void CMyCommandLineInfo::Parse(int argc, const char* const* argv) {
             VersionRequested = true;
             continue;
         }
+        if (argument == u"--json" || argument == u"--json-lines") {
+            Format = argument == u"--json" ? ReportFormat::Json : ReportFormat::JsonLines;
+            ConsoleMode = true;
+            continue;
+        }
         bool isFlag = !argument.empty() && argument[0] == u'-';
         ParseParam(isFlag ? argument.substr(1) : argument, isFlag);
     }
@@ -61,7 +66,8 @@ std::u16string UsageText() {
            u"  For console output mode <FilePath> may contain wildcards (for example "
            u"\"*.mp3\").\n"
            u"  In this case:\n"
-           u"  -d - recursive scaning for all subdirs";
+           u"  -d - recursive scaning for all subdirs\n"
+           u"  --json - the reports as one JSON array; --json-lines - one JSON object a line";
 }
 
 } // namespace viewer

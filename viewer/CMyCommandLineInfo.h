@@ -1,4 +1,6 @@
 #pragma once
+#include "viewer/ReportFormat.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ class CMyCommandLineInfo {
     // "--help" and "--version", the way every Linux program answers them.
     bool HelpRequested = false;
     bool VersionRequested = false;
+    // "--json" and "--json-lines": console reports in JSON (console mode without "-a").
+    ReportFormat Format = ReportFormat::Text;
     std::vector<std::u16string> Paths;
 
     void ParseParam(const std::u16string& parameter, bool isFlag);
@@ -26,7 +30,7 @@ class CMyCommandLineInfo {
     bool TextOnlyMode() const { return ConsoleMode && TextWindowFirst && NoMainWindow; }
 };
 
-// The nine lines of the usage text, joined by line feeds, without a final one.
+// The ten lines of the usage text, joined by line feeds, without a final one.
 std::u16string UsageText();
 
 } // namespace viewer

@@ -172,6 +172,10 @@ std::u16string CSonoprobeCtrl::GetBitrate() {
 std::u16string CSonoprobeCtrl::GetAdditionalInfo() {
     return CallTextMethod(control::DISPID_GetAdditionalInfo);
 }
+std::u16string CSonoprobeCtrl::GetLastError() {
+    return CallTextMethod(control::DISPID_GetLastError);
+}
+
 std::u16string CSonoprobeCtrl::GetLength() {
     return CallTextMethod(control::DISPID_GetLength);
 }

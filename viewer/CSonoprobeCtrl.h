@@ -54,6 +54,8 @@ class CSonoprobeCtrl {
     std::u16string GetBitrate();
     std::u16string GetAdditionalInfo();
     std::u16string GetLength();
+    // Why the last analysis failed; empty when it did not.
+    std::u16string GetLastError();
     // The last analysis: 0 analysed (or no parser for the extension), 1 rejected by the parser,
     // 2 the file could not be opened.
     int16_t GetResult();

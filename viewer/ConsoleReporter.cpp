@@ -4,6 +4,8 @@
 #include "platform/PathEncoding.h"
 #include "platform/RegularFile.h"
 #include "viewer/FileLoader.h"
+#include "viewer/JsonReport.h"
+#include "viewer/ShellVerbs.h"
 #include "viewer/TextReport.h"
 
 #include <algorithm>
@@ -69,6 +71,30 @@ bool IsRealFolderAt(int folderFd, const std::string& name) {
            S_ISDIR(info.st_mode);
 }
 
+// An entry that is a folder or a link to one.
+bool IsFolderAt(int folderFd, const std::string& name) {
+    struct stat info {};
+    return ::fstatat(folderFd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A name that ends in one of the extensions the program is offered for, in any letter case.
+bool HasAudioExtension(const std::string& name) {
+    for (const char16_t* wideExtension : ShellVerbs::AssociatedExtensions) {
+        const std::string extension = platform::WideToPath(wideExtension);
+        if (name.size() > extension.size() &&
+            std::equal(extension.begin(), extension.end(),
+                       name.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                       [](char a, char b) { return a == LowerAscii(b); }))
+            return true;
+    }
+    return false;
+}
+
 int OpenFolderAt(int folderFd, const std::string& name) {
     return ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -91,8 +117,9 @@ unsigned ReadAheadThreads() {
 
 } // namespace
 
-ConsoleReporter::ConsoleReporter(CSonoprobeCtrl& control, bool recursive, ReportOutput& output)
-    : control_(control), recursive_(recursive), output_(output),
+ConsoleReporter::ConsoleReporter(CSonoprobeCtrl& control, bool recursive, ReportOutput& output,
+                                 ReportFormat format)
+    : control_(control), recursive_(recursive), output_(output), format_(format),
       readAhead_(ReadAheadThreads(), ReadAheadDistance) {
     if (recursive_)
         AllowDeepWalks();
@@ -164,6 +191,11 @@ void ConsoleReporter::WriteConsoleReports(const std::u16string& widePattern) {
     if (output_.Failed())
         return;
     const std::string pattern = platform::WideToPath(widePattern);
+    folderArgument_ = !pattern.empty() && !HasWildcard(pattern) && IsFolder(pattern);
+    if (folderArgument_) {
+        WriteFolderReports(pattern.back() == '/' ? pattern : pattern + "/");
+        return;
+    }
     auto [folder, name] = SplitPattern(pattern);
     Descriptor folderFd(platform::OpenFolder(folder.empty() ? "." : folder));
     if (!pattern.empty() && HasWildcard(pattern) && recursive_) {
@@ -173,6 +205,19 @@ void ConsoleReporter::WriteConsoleReports(const std::u16string& widePattern) {
     }
     if (!ReportMatches(folderFd.get(), folder, name) && !pattern.empty() && !HasWildcard(pattern))
         ReportMissingPath(pattern);
+}
+
+// The supported files of a folder named by a plain path, after those of its subfolders when the
+// walk is recursive.
+void ConsoleReporter::WriteFolderReports(const std::string& folder) {
+    Descriptor folderFd(platform::OpenFolder(folder));
+    if (folderFd.get() < 0) {
+        ReportUnreadablePath(folder, errno);
+        return;
+    }
+    if (recursive_)
+        ReportSubfolders(folderFd.get(), folder, "*");
+    ReportMatches(folderFd.get(), folder, "*");
 }
 
 // Subfolders first, depth first. The walk goes by folder descriptors, so that no path length
@@ -202,13 +247,22 @@ bool ConsoleReporter::ReportMatches(int folderFd, const std::string& folder,
     const PatternSettings settings{FieldDelimiter(), LineDelimiter(), TagsCodePageSetting()};
     if (folderFd < 0)
         return false;
-    std::vector<std::string> paths = MatchesIn(folderFd, name);
-    for (std::string& path : paths)
-        path.insert(0, folder);
+    std::vector<std::string> names = MatchesIn(folderFd, name);
+    if (folderArgument_)
+        std::erase_if(names, [folderFd](const std::string& entry) {
+            return !HasAudioExtension(entry) || IsFolderAt(folderFd, entry);
+        });
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const std::string& entry : names)
+        paths.push_back(folder + entry);
     readAhead_.SetFiles(paths);
     for (size_t index = 0; index < paths.size() && !output_.Failed(); ++index) {
         readAhead_.Reached(index);
-        ReportFile(platform::PathToWide(paths[index]), settings);
+        // A folder that a wildcard matched keeps its report, but it is no failed file.
+        if (!ReportFile(platform::PathToWide(paths[index]), settings) &&
+            !IsFolderAt(folderFd, names[index]))
+            everyReportMade_ = false;
     }
     return !paths.empty();
 }
@@ -217,22 +271,41 @@ bool ConsoleReporter::ReportMatches(int folderFd, const std::string& folder,
 // that happens to match nothing.
 void ConsoleReporter::ReportMissingPath(const std::string& path) {
     struct stat info {};
-    // Only a folder ("music/") exists and still names no file.
-    const int error = ::stat(path.c_str(), &info) == 0 ? EISDIR : errno;
+    // It exists, but its folder could not be listed.
+    ReportUnreadablePath(path, ::stat(path.c_str(), &info) == 0 ? EACCES : errno);
+}
+
+void ConsoleReporter::ReportUnreadablePath(const std::string& path, int error) {
     output_.Flush();
     std::fprintf(stderr, "Sonoprobe: %s: %s\n", path.c_str(), std::strerror(error));
     everyReportMade_ = false;
 }
 
-void ConsoleReporter::ReportFile(const std::u16string& path, const PatternSettings& settings) {
+bool ConsoleReporter::ReportFile(const std::u16string& path, const PatternSettings& settings) {
     AudioFileFields fields;
     fields.FilePath = path;
-    if (!LoadAudioFile(control_, fields, settings.tagsCodePage))
-        everyReportMade_ = false;
-    std::u16string report;
-    BuildTextReport(fields, settings.fieldDelimiter, settings.lineDelimiter, report);
-    std::string text = platform::ToLocaleCharset(report) + "\n";
-    output_.Write(text);
+    const bool analysed = LoadAudioFile(control_, fields, settings.tagsCodePage);
+    if (format_ == ReportFormat::Text) {
+        std::u16string report;
+        BuildTextReport(fields, settings.fieldDelimiter, settings.lineDelimiter, report);
+        output_.Write(platform::ToLocaleCharset(report) + "\n");
+    } else {
+        // JSON is UTF-8 whatever the locale's character set.
+        const char* separator = format_ == ReportFormat::JsonLines ? ""
+                                : reportsWritten_ == 0             ? "[\n"
+                                                                   : ",\n";
+        std::string json = separator + JsonReport::FileObject(fields);
+        if (format_ == ReportFormat::JsonLines)
+            json += '\n';
+        output_.Write(json);
+    }
+    ++reportsWritten_;
+    return analysed;
+}
+
+void ConsoleReporter::Finish() {
+    if (format_ == ReportFormat::Json)
+        output_.Write(reportsWritten_ == 0 ? "[]\n" : "\n]\n");
 }
 
 } // namespace viewer

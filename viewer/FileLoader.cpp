@@ -54,14 +54,20 @@ constexpr int16_t CannotOpen = 2;
 int16_t SendAndReadResults(CSonoprobeCtrl& control, AudioFileFields& fields,
                            uint32_t tagsCodePage) {
     int16_t result = Rejected;
+    std::u16string lastError;
     try {
         control.SetCodePage(tagsCodePage);
         control.SetFilePath(fields.FilePath);
         result = control.GetResult();
+        if (result != Analysed)
+            lastError = control.GetLastError();
     } catch (const ControlCallError& error) {
         ShowCallError(error);
+        lastError = platform::Utf8ToUtf16(error.what());
     }
     ReadResults(control, fields);
+    fields.LastError =
+        lastError.empty() && result != Analysed ? u"Cannot analyse the file" : lastError;
     return result;
 }
 

@@ -45,9 +45,11 @@ int RunConsoleMode(const viewer::CMyCommandLineInfo& commandLine, viewer::Report
                               u"ERROR!", platform::MB_OK | platform::MB_ICONERROR);
         return 1;
     }
-    viewer::ConsoleReporter reporter(control, commandLine.RecursiveScan, output);
+    viewer::ConsoleReporter reporter(control, commandLine.RecursiveScan, output,
+                                     commandLine.Format);
     for (const std::u16string& pattern : commandLine.Paths)
         reporter.WriteConsoleReports(pattern);
+    reporter.Finish();
     return reporter.EveryReportMade() ? 0 : 1;
 }
 

@@ -19,7 +19,7 @@ TEST(CommandLineTest, FlagsAndModes) {
     } cases[] = {
         {{}, false, false, false, false, false},
         {{"-a"}, true, false, false, false, false},
-        {{"-abc"}, true, false, false, false, false},   // only the first character counts
+        {{"-abc"}, true, false, false, false, false},            // only the first character counts
         {{"-A", "-T", "-D"}, false, false, false, false, false}, // upper case does nothing
         {{"-a", "-d", "x"}, true, true, false, false, false},
         {{"-?"}, true, false, false, false, true},
@@ -47,9 +47,27 @@ TEST(CommandLineTest, PlainArgumentsAreKeptInOrderAndTheLastIsShown) {
     EXPECT_TRUE(Parse({}).FilePath().empty());
 }
 
-TEST(CommandLineTest, UsageTextHasNineLinesWithoutAFinalBreak) {
+TEST(CommandLineTest, JsonOptionsChooseTheFormatAndConsoleMode) {
+    struct Case {
+        std::vector<const char*> arguments;
+        viewer::ReportFormat format;
+    } cases[] = {
+        {{"-a", "x"}, viewer::ReportFormat::Text},
+        {{"--json", "x"}, viewer::ReportFormat::Json},
+        {{"-a", "--json-lines", "x"}, viewer::ReportFormat::JsonLines},
+        {{"--json-lines", "--json"}, viewer::ReportFormat::Json}, // the last one counts
+        {{"-a", "--jsonx"}, viewer::ReportFormat::Text},
+    };
+    for (const auto& c : cases) {
+        auto info = Parse(c.arguments);
+        EXPECT_EQ(c.format, info.Format) << c.arguments[1];
+        EXPECT_TRUE(info.ConsoleMode);
+    }
+}
+
+TEST(CommandLineTest, UsageTextHasTenLinesWithoutAFinalBreak) {
     std::u16string usage = viewer::UsageText();
-    EXPECT_EQ(8, std::count(usage.begin(), usage.end(), u'\n'));
+    EXPECT_EQ(9, std::count(usage.begin(), usage.end(), u'\n'));
     EXPECT_NE(u'\n', usage.back());
     EXPECT_EQ(0u, usage.find(u"Usage: Sonoprobe <FilePath> [-?] [-a] [-d]\nwhere :\n"));
 }

@@ -31,12 +31,37 @@ Bytes Wave(uint32_t sampleRate, uint16_t channels, uint16_t bits) {
     return out;
 }
 
-// The names of the reports in their order.
+// An MPEG-1 Layer III file of two 128 kbps frames behind an ID3v2.3 tag with a title and an
+// artist in Latin-1.
+Bytes TaggedMp3(const std::string& title, const std::string& artist) {
+    Bytes body;
+    for (const auto& [id, text] : {std::pair{"TIT2", title}, std::pair{"TPE1", artist}}) {
+        testsupport::PutText(body, id);
+        testsupport::PutBE(body, text.size() + 1, 4);
+        testsupport::PutBE(body, 0, 2);
+        body.push_back(0); // Latin-1
+        testsupport::PutText(body, text);
+    }
+    Bytes out;
+    testsupport::PutText(out, "ID3");
+    testsupport::PutBE(out, 0x0300, 3);
+    for (int shift = 21; shift >= 0; shift -= 7)
+        out.push_back(static_cast<uint8_t>((body.size() >> shift) & 0x7F));
+    out.insert(out.end(), body.begin(), body.end());
+    for (int frame = 0; frame < 2; ++frame) {
+        testsupport::PutBE(out, 0xFFFB9064, 4);
+        out.resize(out.size() + 417 - 4);
+    }
+    return out;
+}
+
+// The names of the reports in their order: the lines that begin with the File label.
 std::vector<std::string> ReportedNames(const std::string& out) {
     std::vector<std::string> names;
     for (size_t at = out.find("File      : "); at != std::string::npos;
          at = out.find("File      : ", at + 1))
-        names.push_back(out.substr(at + 12, out.find('\n', at) - at - 12));
+        if (at == 0 || out[at - 1] == '\n')
+            names.push_back(out.substr(at + 12, out.find('\n', at) - at - 12));
     return names;
 }
 
@@ -142,8 +167,11 @@ TEST_F(ConsoleModeTest, StatusIsOneWhenSomeReportCouldNotBeMade) {
         {"-a sub/nothere.mp3 a.wav", 1, 1, "Sonoprobe: sub/nothere.mp3: No such file or directory"},
         {"-a a.wav bad.wav b.wav", 1, 3, "bad.wav is non-valid PCM/WAVE file!"},
         {"-a '*.wav'", 1, 3, "bad.wav is non-valid PCM/WAVE file!"},
-        // A folder is reported as the file it cannot open.
-        {"-a sub", 1, 1, "Cannot open file"},
+        // A plain path that names a folder stands for its audio files.
+        {"-a sub", 0, 1, ""},
+        // A folder that a wildcard matches is reported as a file that cannot be opened, but it
+        // is no failed file.
+        {"-a 'a.wav' '*b'", 0, 2, "Cannot open file sub!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -198,6 +226,34 @@ TEST_F(ConsoleModeTest, UnreadableFileSaysCannotOpen) {
     Run("-a locked.wav", &out, &err);
     EXPECT_NE(std::string::npos, err.find("Cannot open file locked.wav!"));
     EXPECT_EQ("File      : locked.wav\nParameters: , , , ~\n\n", out);
+}
+
+TEST_F(ConsoleModeTest, AFolderArgumentStandsForItsAudioFiles) {
+    dir.Write("m/c.wav", Wave(8000, 1, 8));
+    dir.Write("m/B.FLAC", std::string(10, 'x'));
+    dir.Write("m/notes.txt", "text");
+    dir.Write("m/deep/d.wav", Wave(8000, 1, 8));
+    dir.Write("m/.hidden/h.wav", Wave(8000, 1, 8));
+    dir.Write("m/folder.mp3/e.wav", Wave(8000, 1, 8));
+    dir.Write("empty/.keep", "");
+    struct Case {
+        const char* arguments;
+        int status;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"-a m", 1, {"B.FLAC", "c.wav"}},
+        {"-a m/", 1, {"B.FLAC", "c.wav"}},
+        {"-a -d m", 1, {"d.wav", "e.wav", "B.FLAC", "c.wav"}},
+        {"-a -d \"$PWD/m/deep\"", 0, {"d.wav"}},
+        {"-a empty", 0, {}},
+        {"-a m/deep/d.wav/", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string out;
+        EXPECT_EQ(c.status, Run(c.arguments, &out));
+        EXPECT_EQ(c.names, ReportedNames(out));
+    }
 }
 
 TEST_F(ConsoleModeTest, RecursionReportsSubfoldersFirstAndSkipsDotFolders) {
@@ -289,6 +345,62 @@ TEST_F(ConsoleModeTest, Latin1NamesAreAnalysedAndShownWithTheReplacementCharacte
               ReportedNames(out));
     EXPECT_EQ(2u, Count(out, "Parameters: 8000 Hz, PCM"));
     EXPECT_EQ("", err);
+}
+
+// Neither a tag nor a file name can send a terminal command or forge another file's report.
+TEST_F(ConsoleModeTest, ControlCharactersOfTagsAndNamesAreWrittenVisibly) {
+    dir.Write("t.mp3", TaggedMp3("\x1b]0;owned\x07\x1b[2J", "A\nFile      : fake.mp3"));
+    dir.Write("new\nFile      : line\x1b.wav", Wave(8000, 1, 8));
+    std::string out, err;
+    EXPECT_EQ(0, Run("-a t.mp3 '*line*'", &out, &err));
+    EXPECT_EQ("File      : t.mp3\n"
+              "Title     : \\x1b]0;owned\\x07\\x1b[2J\n"
+              "Size      : 0.00 Mb ( 902 bytes )\n"
+              "Length    : 00:00:00.053\n"
+              "Artist    : A\\x0aFile      : fake.mp3\n"
+              "Parameters: 44100 Hz, MPA-1 Layer III, 2 channels, ~128 kbps\n"
+              "Additional: Joint Stereo\n"
+              "\n"
+              "File      : new\\x0aFile      : line\\x1b.wav\n",
+              out.substr(0, out.find(".wav\n") + 5));
+    EXPECT_EQ(std::string::npos, out.find('\x1b'));
+    EXPECT_EQ((std::vector<std::string>{"t.mp3", "new\\x0aFile      : line\\x1b.wav"}),
+              ReportedNames(out));
+    EXPECT_EQ("", err);
+}
+
+// The same files in JSON: one object each, the forged line inside its string.
+TEST_F(ConsoleModeTest, JsonReportsEscapeControlCharactersAndNameFailures) {
+    dir.Write("t.mp3", TaggedMp3("\x1b]0;owned\x07", "A\nFile      : fake.mp3"));
+    dir.Write("x.wav", std::string(20, 'x'));
+    std::string out, err;
+    EXPECT_EQ(1, Run("--json-lines t.mp3 x.wav", &out, &err));
+    EXPECT_EQ("{\"path\":\"t.mp3\",\"file\":\"t.mp3\",\"size_bytes\":898,"
+              "\"size\":\"0.00 Mb ( 898 bytes )\",\"title\":\"\\u001b]0;owned\\u0007\","
+              "\"artist\":\"A\\nFile      : fake.mp3\",\"album\":\"\",\"genre\":\"\","
+              "\"year\":\"\",\"comment\":\"\",\"track\":\"\",\"sampling_rate_hz\":44100,"
+              "\"sampling_rate\":\"44100 Hz\",\"codec\":\"MPA-1 Layer III\",\"channel_count\":2,"
+              "\"channels\":\"2 channels\",\"bitrate_bps\":128000,\"bitrate_average\":false,"
+              "\"bitrate\":\"128 kbps\",\"length_seconds\":0.053,\"length\":\"00:00:00.053\","
+              "\"additional\":[\"Joint Stereo\"]}\n"
+              "{\"path\":\"x.wav\",\"file\":\"x.wav\",\"size_bytes\":20,"
+              "\"size\":\"0.00 Mb ( 20 bytes )\",\"title\":\"\",\"artist\":\"\",\"album\":\"\","
+              "\"genre\":\"\",\"year\":\"\",\"comment\":\"\",\"track\":\"\","
+              "\"sampling_rate_hz\":null,\"sampling_rate\":\"\","
+              "\"codec\":\"PCM (Pulse Code Modulation)\",\"channel_count\":null,\"channels\":\"\","
+              "\"bitrate_bps\":null,\"bitrate_average\":false,\"bitrate\":\"\","
+              "\"length_seconds\":null,\"length\":\"\",\"additional\":[],"
+              "\"error\":\"x.wav is non-valid PCM/WAVE file!\"}\n",
+              out);
+    EXPECT_EQ("Error!: x.wav is non-valid PCM/WAVE file!\n", err);
+    // The array holds the same objects; no file at all gives an empty one.
+    std::string array;
+    EXPECT_EQ(1, Run("-a --json t.mp3 x.wav", &array));
+    EXPECT_EQ("[\n" + out.substr(0, out.find('\n')) + ",\n" +
+                  out.substr(out.find('\n') + 1, out.size() - out.find('\n') - 2) + "\n]\n",
+              array);
+    EXPECT_EQ(0, Run("--json '*.none'", &array));
+    EXPECT_EQ("[]\n", array);
 }
 
 TEST_F(ConsoleModeTest, AQuoteIsPartOfAName) {

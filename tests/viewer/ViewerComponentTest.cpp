@@ -68,7 +68,8 @@ std::string DirectReport(const std::u16string& path) {
                                    record.Channels,
                                    record.Bitrate,
                                    record.AdditionalInfo,
-                                   record.Length};
+                                   record.Length,
+                                   record.LastError};
     std::u16string report;
     viewer::BuildTextReport(fields, viewer::FieldDelimiter(), viewer::LineDelimiter(), report);
     return ToLocaleCharset(report) + "\n";
