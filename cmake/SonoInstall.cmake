@@ -30,6 +30,36 @@ endfunction()
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# sono_install_manual(<program> <pod source>): the program's manual page, section 1, written in
+# POD beside its code, made by pod2man and compressed as Debian wants it (gzip -9 without a name
+# or time, so that the same source gives the same bytes).
+function(sono_install_manual program pod)
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND pod2man --section=1 --name=${program} --center=Sonoprobe
+            "--release=Sonoprobe ${PROJECT_VERSION}" "--date=${SONO_RELEASE_DATE}" ${pod} ${page}
+    COMMAND gzip -9 -n -f ${page}
+    DEPENDS ${pod} VERBATIM)
+  add_custom_target(${program}_manual ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# The release's date in the manual pages: the changelog's, so that a rebuild changes nothing.
+file(STRINGS ${CMAKE_SOURCE_DIR}/data/debian/changelog SONO_CHANGELOG_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX MATCH "[0-9]+ [A-Z][a-z][a-z] [0-9][0-9][0-9][0-9]" SONO_RELEASE_DATE "${SONO_CHANGELOG_TRAILER}")
+
+# The package's documentation folder: the copyright file and the changelog.
+set(SONO_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/sonoprobe)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog
+  COMMAND gzip -9 -n -f ${CMAKE_BINARY_DIR}/doc/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog VERBATIM)
+add_custom_target(sono_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${SONO_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/report.schema.json DESTINATION ${SONO_DOC_DIR})
+
 # cpack -G DEB: one package with everything; the desktop's own triggers refresh the desktop
 # database and the icon cache when it is installed or removed.
 set(CPACK_PACKAGE_NAME sonoprobe)
@@ -37,10 +67,11 @@ set(CPACK_PACKAGE_VENDOR Orvane)
 set(CPACK_PACKAGE_CONTACT "Orvane <support@orvane.invalid>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Stream headers and tags of audio files")
+# Debian's lines of the long description are at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Shows the stream headers and tags of MP3, AC3, DTS, WAVE, FLAC, Ogg Vorbis, WavPack and\n\
-Monkey's Audio files in a window, as text or as console reports, and edits the ID3v2 tags\n\
-of MP3 files.")
+    "Shows the stream headers and tags of MP3, AC3, DTS, WAVE, FLAC, Ogg Vorbis,\n\
+WavPack and Monkey's Audio files in a window, as text, or as console reports in\n\
+text or JSON, and edits the ID3v2 tags of MP3 files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth python3 xdg-utils desktop-file-utils
   lame ffmpeg flac vorbis-tools wavpack python3-mutagen strace locales kid3-cli
-  mpv python3-jsonschema
+  mpv python3-jsonschema lintian
 )
 missing=()
 for package in "${packages[@]}"; do
