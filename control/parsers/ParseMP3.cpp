@@ -1,7 +1,7 @@
-#include "control/tags/TagReaders.h"
 #include "control/parsers/MpegTables.h"
 #include "control/parsers/ParserCommon.h"
 #include "control/parsers/Parsers.h"
+#include "control/tags/TagReaders.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,17 +34,24 @@ struct XingFields {
     uint32_t bytes = 0;
 };
 
-// Sync, MPEG-1 or MPEG-2, a layer, and a bitrate index that is neither free format nor bad.
-bool IsCandidate(const uint8_t* b) {
+// The versions a frame search looks for. MPEG-2.5 (the low rates of speech files) is looked
+// for only where no MPEG-1 or MPEG-2 frame is found, so that it never displaces one.
+enum class Versions { Mpeg1And2, Mpeg25 };
+
+// Sync, a version of the search, a layer, and a bitrate index that is neither free format nor
+// bad.
+bool IsCandidate(const uint8_t* b, Versions versions) {
     const unsigned version = b[1] & 0x18;
     const unsigned bitrate = b[2] & 0xF0;
-    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && (version == 0x18 || version == 0x10) &&
-           (b[1] & 0x06) != 0 && bitrate != 0x00 && bitrate != 0xF0;
+    const bool wanted =
+        versions == Versions::Mpeg1And2 ? version == 0x18 || version == 0x10 : version == 0x00;
+    return b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && wanted && (b[1] & 0x06) != 0 &&
+           bitrate != 0x00 && bitrate != 0xF0;
 }
 
-// MPEG-1 or MPEG-2 Layer III, with or without CRC: what a ".mp3" file holds.
+// Layer III, with or without CRC: what a ".mp3" file holds.
 bool IsLayerIII(uint8_t b1) {
-    return b1 == 0xFB || b1 == 0xFA || b1 == 0xF3 || b1 == 0xF2;
+    return (b1 & 0x06) == 0x02;
 }
 
 // The length in bytes of the frame whose header this is; 0 for a reserved sampling rate.
@@ -75,6 +82,14 @@ bool ContinuesStream(const uint8_t* first, const uint8_t* next) {
            bitrate != 0xF0;
 }
 
+bool EndsInID3v1(InputFile& file) {
+    uint8_t tag[3] = {};
+    if (file.GetLength() < ID3v1Size)
+        return false;
+    file.Seek(-static_cast<int64_t>(ID3v1Size), InputFile::Origin::End);
+    return file.Read(tag, 3) == 3 && std::memcmp(tag, "TAG", 3) == 0;
+}
+
 // A candidate in junk before the audio looks like a header by chance; a real first frame is
 // followed by the next one where its length says, or by the end of the file, or by an ID3v1
 // tag that ends the file.
@@ -84,7 +99,8 @@ bool IsConfirmed(InputFile& file, uint64_t position, const uint8_t* header) {
         return false;
     const uint64_t length = file.GetLength();
     const uint64_t next = position + frameLength;
-    if (next == length)
+    // A frame cut by the end of the file (a cut download) ends the stream as the file's end does.
+    if (next >= length || (next > length - ID3v1Size && EndsInID3v1(file)))
         return true;
     if (next > length - 4)
         return false;
@@ -109,7 +125,8 @@ bool EndsInMp3(const std::u16string& name) {
 // The first frame header in the 2048 bytes after the ID3v2 tag. Of the candidates there at
 // most ten are looked at; for ".mp3" files those that are not Layer III are passed over, and
 // so is every candidate that no second header confirms.
-std::optional<uint64_t> FindFirstFrame(InputFile& file, uint64_t start, bool layerIIIOnly) {
+std::optional<uint64_t> FindFirstFrame(InputFile& file, uint64_t start, bool layerIIIOnly,
+                                       Versions versions) {
     const uint64_t length = file.GetLength();
     if (length < 4)
         return std::nullopt;
@@ -120,7 +137,7 @@ std::optional<uint64_t> FindFirstFrame(InputFile& file, uint64_t start, bool lay
         file.Seek(static_cast<int64_t>(position), InputFile::Origin::Begin);
         if (file.Read(bytes, 4) < 4)
             return std::nullopt;
-        if (!IsCandidate(bytes))
+        if (!IsCandidate(bytes, versions))
             continue;
         if ((!layerIIIOnly || IsLayerIII(bytes[1])) && IsConfirmed(file, position, bytes))
             return position;
@@ -152,6 +169,18 @@ std::optional<uint32_t> FindXing(const uint8_t* frame) {
     return std::nullopt;
 }
 
+// A VBRI header (Fraunhofer encoders) sits 32 bytes after the first frame's header: version,
+// delay and quality, then the byte and frame counts.
+constexpr uint32_t VbriOffset = 36;
+
+std::optional<XingFields> ReadVbri(InputFile& file, uint64_t frameStart) {
+    uint8_t bytes[18] = {};
+    file.Seek(static_cast<int64_t>(frameStart + VbriOffset), InputFile::Origin::Begin);
+    if (file.Read(bytes, sizeof bytes) != sizeof bytes || std::memcmp(bytes, "VBRI", 4) != 0)
+        return std::nullopt;
+    return XingFields{LoadU32BE(bytes + 14), LoadU32BE(bytes + 10)};
+}
+
 // Bytes the file does not hold count as zero.
 uint32_t ReadU32BE(InputFile& file) {
     uint8_t bytes[4] = {};
@@ -170,15 +199,20 @@ XingFields ReadXing(InputFile& file, uint64_t at) {
     return fields;
 }
 
-// The average bitrate of a Xing file; 0 when no frame count can be had.
-double XingBitrate(const XingFields& xing, double audioBytes, const FrameHeader& header,
-                   int32_t tableBitrate) {
+// A Xing header without a frame count, or with a byte count beyond the bytes that follow its
+// frame (a cut file, a damaged header), tells nothing about the length: such a file is read
+// at the first frame's bitrate over the bytes present.
+std::optional<XingFields> UsableXing(const XingFields& xing, uint64_t bytesFromFrame) {
+    if (xing.frames == 0 || xing.bytes > bytesFromFrame)
+        return std::nullopt;
+    return xing;
+}
+
+// The average bitrate of a Xing file with a frame count.
+double XingBitrate(const XingFields& xing, double audioBytes, const FrameHeader& header) {
     const double perKilobit = MpegSamplingRate(header.version, header.samplingIndex) /
                               (header.version == Mpeg1 ? 144000.0 : 72000.0);
-    double frames = xing.frames;
-    if (frames == 0 && tableBitrate > 0)
-        frames = std::trunc(audioBytes * perKilobit / tableBitrate);
-    return frames > 0 ? audioBytes * perKilobit / frames : 0.0;
+    return audioBytes * perKilobit / xing.frames;
 }
 
 void WriteStreamFields(AnalysisRecord& record, const FrameHeader& header) {
@@ -195,15 +229,24 @@ void WriteStreamFields(AnalysisRecord& record, const FrameHeader& header) {
 
 std::optional<uint64_t> FindMpegAudio(InputFile& file, uint64_t tagEnd,
                                       const std::u16string& fileName) {
-    return FindFirstFrame(file, tagEnd, EndsInMp3(fileName));
+    // Some taggers put a new tag in front of the old one instead of replacing it: the search
+    // starts after the last tag of the run.
+    const uint64_t start = SkipID3v2Tags(file, tagEnd);
+    const bool layerIIIOnly = EndsInMp3(fileName);
+    if (std::optional<uint64_t> frame =
+            FindFirstFrame(file, start, layerIIIOnly, Versions::Mpeg1And2))
+        return frame;
+    return FindFirstFrame(file, start, layerIIIOnly, Versions::Mpeg25);
 }
 
 int ParseMP3(AnalysisRecord& record, InputFile& file, std::u16string fileName) {
     const uint64_t length = file.GetLength();
     uint64_t audioStart = 0;
-    const uint64_t tagBytes = static_cast<uint32_t>(ReadID3Tags(file, audioStart, record));
+    const uint64_t firstTagBytes = static_cast<uint32_t>(ReadID3Tags(file, audioStart, record));
 
     const std::optional<uint64_t> frameStart = FindMpegAudio(file, audioStart, fileName);
+    // Further tags in front are no audio either; the fields come from the first tag.
+    const uint64_t tagBytes = firstTagBytes + (SkipID3v2Tags(file, audioStart) - audioStart);
     if (!frameStart)
         return ReportNonValid(record, fileName, NonValidMp3, true);
 
@@ -216,11 +259,14 @@ int ParseMP3(AnalysisRecord& record, InputFile& file, std::u16string fileName) {
     double audioBytes = length > tagBytes ? static_cast<double>(length - tagBytes) : 0.0;
     const int32_t tableBitrate = MpegBitrate(header.version, header.layer, header.bitrateIndex);
     double bitrate = tableBitrate;
-    if (xingAt) {
-        const XingFields xing = ReadXing(file, *frameStart + *xingAt);
-        if (xing.bytes != 0)
-            audioBytes = xing.bytes;
-        bitrate = XingBitrate(xing, audioBytes, header, tableBitrate);
+    const std::optional<XingFields> counts =
+        xingAt ? ReadXing(file, *frameStart + *xingAt) : ReadVbri(file, *frameStart);
+    const std::optional<XingFields> xing =
+        counts ? UsableXing(*counts, length - *frameStart) : std::nullopt;
+    if (xing) {
+        if (xing->bytes != 0)
+            audioBytes = xing->bytes;
+        bitrate = XingBitrate(*xing, audioBytes, header);
         record.Bitrate = FormatText("%.1f kbps (VBR)", bitrate);
     } else {
         record.Bitrate = FormatText("%d kbps", tableBitrate);

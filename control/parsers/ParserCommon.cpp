@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace control {
@@ -65,6 +66,25 @@ int ReportNonValid(AnalysisRecord& record, const std::u16string& fileName, const
         platform::ShowMessage(record.LastError, u"Error!", flags);
     }
     return 1;
+}
+
+uint64_t SkipID3v2Tags(platform::InputFile& file, uint64_t position) {
+    constexpr uint64_t TagHeaderSize = 10;
+    constexpr uint8_t FooterFlag = 0x10;
+    const uint64_t length = file.GetLength();
+    while (position <= length && length - position >= TagHeaderSize) {
+        uint8_t header[TagHeaderSize];
+        file.Seek(static_cast<int64_t>(position), platform::InputFile::Origin::Begin);
+        if (file.Read(header, TagHeaderSize) != TagHeaderSize ||
+            std::memcmp(header, "ID3", 3) != 0 || header[3] < 2 || header[3] > 4 ||
+            ((header[6] | header[7] | header[8] | header[9]) & 0x80) != 0)
+            break;
+        const uint64_t body = uint64_t{header[6]} << 21 | uint64_t{header[7]} << 14 |
+                              uint64_t{header[8]} << 7 | header[9];
+        const bool footer = header[3] == 4 && (header[5] & FooterFlag) != 0;
+        position += TagHeaderSize + body + (footer ? TagHeaderSize : 0);
+    }
+    return position;
 }
 
 std::u16string FormatText(const char* format, ...) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "control/interface/AnalysisRecord.h"
 #include "platform/ByteOrder.h"
+#include "platform/InputFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,10 @@ inline bool IsPossibleSampleRate(uint32_t hz) {
 inline bool IsPossibleChannelCount(uint32_t channels) {
     return channels != 0 && channels <= MaxChannels;
 }
+
+// The offset after the ID3v2 tags that follow one another from the position on (the position
+// itself when there is none there). The offset may lie beyond the file's end.
+uint64_t SkipID3v2Tags(platform::InputFile& file, uint64_t position);
 
 // printf into wide text; the format and the arguments are ASCII or UTF-8.
 std::u16string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

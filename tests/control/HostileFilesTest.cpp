@@ -102,8 +102,8 @@ const std::vector<Expectation> Id3Expectations = {
     {"id3-header-only.mp3", 1, {{Title, ""}, {Codec, NoStream}}},
     {"id3-truncated-4-bytes.mp3", 1, {{Codec, NoStream}}},
     {"tag-3-bytes.mp3", 1, {{Title, ""}}},
-    // Three-letter frame ids are not read.
-    {"id3v22-frames.mp3", 0, {{Title, ""}, {Codec, Mpa1Layer3}}},
+    // Three-letter frame ids of version 2.2.
+    {"id3v22-frames.mp3", 0, {{Title, "Hello"}, {Codec, Mpa1Layer3}}},
 
     // 8-bit text is cut at 255 bytes.
     {"id3-latin1-254.mp3", 0, {{Title, Alphabet(254)}}},
@@ -154,20 +154,21 @@ const std::vector<Expectation> Id3Expectations = {
 };
 
 const std::vector<Expectation> Mp3StreamExpectations = {
-    // Frames estimated from 4,000,000 bytes: 9570 frames of 1152 samples.
+    // A frame count of 0 gives no length: the first frame's bitrate over the 2000 bytes present
+    // (not over the header's 4,000,000).
     {"mp3-xing-frames-zero.mp3",
      0,
-     {{Bitrate, "128.0 kbps (VBR)"},
-      {Length, "00:04:09.992"},
+     {{Bitrate, "128 kbps"},
+      {Length, "00:00:00.125"},
       {SamplingRate, "44100 Hz"},
       {Channels, "2 channels"},
       {Info, "Joint Stereo"}}},
     // No sampling rate, so no frame length: no second header confirms the frame.
     {"mp3-xing-rate-index-3.mp3", 1, {{Codec, NoStream}, {SamplingRate, ""}}},
-    // 0xFFFFFFFF bytes in 0xFFFFFFFF frames: K = 0.30625 kbit per frame.
-    {"mp3-xing-counts-ffffffff.mp3", 0, {{Bitrate, "0.3 kbps (VBR)"}, {Length, "31165:17:44.033"}}},
-    // A frame cut off by the end of the file is no frame.
-    {"mp3-xing-truncated.mp3", 1, {{Codec, NoStream}, {Bitrate, ""}}},
+    // A byte count beyond the file: the first frame's bitrate over the bytes present.
+    {"mp3-xing-counts-ffffffff.mp3", 0, {{Bitrate, "128 kbps"}, {Length, "00:00:00.125"}}},
+    // A frame cut off by the end of the file (a cut download) ends the stream there.
+    {"mp3-xing-truncated.mp3", 0, {{Codec, Mpa1Layer3}, {Bitrate, "128 kbps"}}},
     {"mp3-free-format.mp3", 1, {{Codec, NoStream}}},
     {"mp3-bitrate-index-15.mp3", 1, {{Codec, NoStream}}},
     {"mp3-mpeg25.mp3", 1, {{Codec, NoStream}}},
@@ -335,7 +336,8 @@ const std::vector<Expectation> EmptyFilledSparseExpectations = {
     {"ff-16mib.iso.wv", 1, {{LastError, NotInImage("ff-16mib.iso.wv")}}},
     // 1 GiB less the ID3v1 tag at 128 kbps.
     {"sparse-1gib.mp3", 0, {{Title, "Far end"}, {Bitrate, "128 kbps"}, {Length, "18:38:28.856"}}},
-    {"sparse-1gib.wav", 0, {{Bitrate, "1411 kbps"}, {Length, "01:41:26.972"}}},
+    // The data chunk's size, not the holes after it.
+    {"sparse-1gib.wav", 0, {{Bitrate, "1411 kbps"}, {Length, "00:00:00.002"}}},
     {"sparse-1gib.flac", 0, {{Title, ""}, {Length, "00:00:10.000"}, {Bitrate, "858993 kbps"}}},
     {"sparse-1gib-empty-comments.flac", 0, {{Title, ""}, {Length, "00:00:10.000"}}},
     {"sparse-1gib-ape-tag.ape", 0, {{Title, ""}, {Length, "00:05:00.000"}}},

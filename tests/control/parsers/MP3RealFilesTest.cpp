@@ -83,7 +83,7 @@ namespace {
 
 // What each MPEG sample of the peer library shows, worked out from its bytes: the first Layer
 // III header within 2048 bytes after the ID3v2 tag, a Xing header inside that frame, the
-// ID3v2 frames of the field map (version 2.2 tags give none), an ID3v1 tag beside an empty
+// ID3v2 frames of the field map (three-character ids in version 2.2), an ID3v1 tag beside an empty
 // ID3v2 tag. Files whose tag claims more bytes than they hold are non-valid but keep the texts
 // read up to their end.
 TEST_F(MP3RealFilesTest, PeerSamplesAsTheirBytesSay) {
@@ -118,8 +118,9 @@ TEST_F(MP3RealFilesTest, PeerSamplesAsTheirBytesSay) {
         {"compressed_id3_frame_invalid.mp3", 1, "", "", "", "", "",
          "Braveheart Theme (Techno remix", "Moby", "<Undefined>", "Techno-Dance", "", ""},
         // A second tag of 4096 bytes follows the first: the audio lies beyond the window.
-        {"duplicate_id3v2.mp3", 1, "", "", "", "", "", "TitleXXXX", "ArtistXXXX", "AlbumXXXX", "",
-         "", ""},
+        // A second tag in front is skipped; the fields come from the first one.
+        {"duplicate_id3v2.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "128 kbps",
+         "00:00:00.131", "TitleXXXX", "ArtistXXXX", "AlbumXXXX", "", "", ""},
         // The album is marked UTF-8 but holds the 8-bit byte 9C.
         {"excessive_alloc.mp3", 1, "", "", "", "", "", "Bush", "Rihanna",
          "Music\xEF\xBF\xBDof the Sun", "Reggae", "www.torrentazos.com", "10/13"},
@@ -130,7 +131,7 @@ TEST_F(MP3RealFilesTest, PeerSamplesAsTheirBytesSay) {
         // (MPEG-1, 44,100 Hz) begin at 2255, beyond the search window.
         {"garbage.mp3", 1, "", "", "", "", "", "", "", "", "", "", ""},
         {"id3v22-tda.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "32 kbps",
-         "00:00:00.898", "", "", "", "", "", ""},
+         "00:00:00.898", "", "", "", "", "", "1"},
         // Layer I look-alikes are passed over on the way to the first Layer III header.
         {"invalid-frames1.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "160 kbps",
          "00:00:00.408", "", "", "", "", "", ""},
@@ -141,15 +142,17 @@ TEST_F(MP3RealFilesTest, PeerSamplesAsTheirBytesSay) {
         {"invalid-frames3.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "320 kbps",
          "00:00:00.205", "", "", "", "", "", ""},
         {"itunes10.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "192 kbps", "00:00:00.079",
-         "", "", "", "", "", ""},
+         "iTunes10MP3", "Artist", "Album", "Heavy Metal", "Comments", "1/10"},
         // An Info header is no Xing header.
         {"lame_cbr.mp3", 0, "MPA-1 Layer III", "44100 Hz", "1 channels", "64 kbps", "00:00:00.487",
          "", "", "", "", "", ""},
         // Cut from longer files: the Xing counts (72243 frames, 206232 frames) say how long.
-        {"lame_vbr.mp3", 0, "MPA-1 Layer III", "44100 Hz", "1 channels", "70.3 kbps (VBR)",
-         "00:31:27.164", "", "", "", "", "", ""},
-        {"mpeg2.mp3", 0, "MPA-2 Layer III", "22050 Hz", "1 channels", "25.1 kbps (VBR)",
-         "01:29:47.285", "", "", "", "", "", ""},
+        // Cut files whose Xing byte count is beyond their end: the bytes present at the first
+        // frame's bitrate.
+        {"lame_vbr.mp3", 0, "MPA-1 Layer III", "44100 Hz", "1 channels", "128 kbps", "00:00:00.139",
+         "", "", "", "", "", ""},
+        {"mpeg2.mp3", 0, "MPA-2 Layer III", "22050 Hz", "1 channels", "64 kbps", "00:00:02.048", "",
+         "", "", "", "", ""},
         // A bare genre number stays as written.
         {"rare_frames.mp3", 0, "MPA-1 Layer III", "44100 Hz", "2 channels", "160 kbps",
          "00:00:00.360", "", "", "", "13", "A COMMENT", ""},
@@ -178,6 +181,9 @@ TEST_F(MP3RealFilesTest, PeerSamplesAsTheirBytesSay) {
         EXPECT_EQ(c.comment, U8(r.Comment));
         EXPECT_EQ(c.track, U8(r.TrackNum));
     }
+    // Version 2.2 year frames.
+    for (const auto& [file, year] : {std::pair{"itunes10.mp3", "2011"}, {"id3v22-tda.mp3", "2010"}})
+        EXPECT_EQ(year, U8(Analyse(std::string(SONO_PEER_SAMPLES) + "/" + file).Year)) << file;
 }
 
 } // namespace

@@ -35,6 +35,27 @@ Bytes XingFrame(uint32_t flags, uint32_t frames, uint32_t bytes) {
     return frame;
 }
 
+// A VBRI header (Fraunhofer encoders) 32 bytes after the first frame's header.
+Bytes VbriFrame(uint32_t bytes, uint32_t frames) {
+    Bytes frame{0xFF, 0xFB, 0x90, 0x40};
+    frame.resize(36, 0);
+    PutText(frame, "VBRI");
+    PutBE(frame, 1, 2);    // version
+    PutBE(frame, 1105, 2); // delay
+    PutBE(frame, 75, 2);   // quality
+    PutBE(frame, bytes, 4);
+    PutBE(frame, frames, 4);
+    frame.resize(417, 0);
+    return frame;
+}
+
+// MPEG-2.5 Layer III, 32 kbps, 11,025 Hz, single channel: 208 bytes.
+Bytes Mpeg25Frame() {
+    Bytes frame{0xFF, 0xE3, 0x40, 0xC0};
+    frame.resize(208, 0);
+    return frame;
+}
+
 class ParseMP3Test : public ::testing::Test {
   protected:
     // Writes the pieces at their offsets into a file of the given length; the gaps are holes.
@@ -114,12 +135,18 @@ TEST_F(ParseMP3Test, XingFiles) {
     } cases[] = {
         {"frames and bytes", XingFrame(3, 10000, 4000000), 4100000, "122.5 kbps (VBR)",
          "00:04:21.224"},
-        // Without a frame count it is estimated from the bytes: 9570 frames here.
-        {"no fields", XingFrame(0, 0, 0), 4000000, "128.0 kbps (VBR)", "00:04:09.992"},
-        {"bytes field wins over the file length", XingFrame(2, 0, 1000000), 4000000,
-         "128.0 kbps (VBR)", "00:01:02.485"},
+        {"bytes field wins over the file length", XingFrame(3, 2500, 1000000), 4000000,
+         "122.5 kbps (VBR)", "00:01:05.306"},
         {"frames only", XingFrame(1, 10000, 0), 4000000, "122.5 kbps (VBR)", "00:04:21.224"},
-        {"no frame count can be had", XingFrame(0, 0, 0), 417, "0.0 kbps (VBR)", "00:00:00.000"},
+        // Without a frame count, or with a byte count beyond the file, the header tells nothing
+        // about the length: the first frame's bitrate over the bytes present.
+        {"no fields", XingFrame(0, 0, 0), 4000000, "128 kbps", "00:04:10.000"},
+        {"bytes without frames", XingFrame(2, 0, 1000000), 4000000, "128 kbps", "00:04:10.000"},
+        {"frame count 0 with a byte count", XingFrame(3, 0, 7825000), 2085, "128 kbps",
+         "00:00:00.130"},
+        {"byte count beyond the file", XingFrame(3, 10000, 4000001), 4000000, "128 kbps",
+         "00:04:10.000"},
+        {"one frame", XingFrame(0, 0, 0), 417, "128 kbps", "00:00:00.026"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +155,37 @@ TEST_F(ParseMP3Test, XingFiles) {
         ExpectStream(r, "MPA-1 Layer III", "44100 Hz", "2 channels", "Joint Stereo", c.bitrate,
                      c.duration);
     }
+}
+
+// A VBRI header gives the frame and byte counts as a Xing header does.
+TEST_F(ParseMP3Test, VbriFiles) {
+    struct Case {
+        const char* name;
+        Bytes frame;
+        const char* bitrate;
+        const char* duration;
+    } cases[] = {
+        {"frames and bytes", VbriFrame(4000000, 10000), "122.5 kbps (VBR)", "00:04:21.224"},
+        {"no frame count", VbriFrame(4000000, 0), "128 kbps", "00:04:16.250"},
+        {"byte count beyond the file", VbriFrame(5000000, 10000), "128 kbps", "00:04:16.250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r =
+            Analyse(WriteSparse("vbri.mp3", 4100000, {{0, c.frame}, {417, Mpeg1Frame()}}));
+        ExpectStream(r, "MPA-1 Layer III", "44100 Hz", "2 channels", "Joint Stereo", c.bitrate,
+                     c.duration);
+    }
+}
+
+// MPEG-2.5 (8 to 12 kHz) is looked for where no MPEG-1 or MPEG-2 frame is found.
+TEST_F(ParseMP3Test, Mpeg25Streams) {
+    const auto stream = AnalyseBytes(Cat({Bytes(100, 0), Mpeg25Frame(), Mpeg25Frame()}));
+    ExpectStream(stream, "MPA-2.5 Layer III", "11025 Hz", "1 channels", "Single channel", "32 kbps",
+                 "00:00:00.129");
+    // An MPEG-1 stream after an MPEG-2.5 look-alike is still the one found.
+    const auto mpeg1 = AnalyseBytes(Cat({Mpeg25Frame(), Mpeg1Frame(), Mpeg1Frame()}));
+    EXPECT_EQ("MPA-1 Layer III", U8(mpeg1.Codec));
 }
 
 TEST_F(ParseMP3Test, HeaderFieldsAndTables) {
@@ -224,14 +282,33 @@ TEST_F(ParseMP3Test, FrameSearch) {
         {"nine skipped candidates, then Layer III", Cat({repeated(layerII, 9), Mpeg1Frame()}), true,
          "128 kbps"},
         {"ten skipped candidates", Cat({repeated(layerII, 10), Mpeg1Frame()}), false},
-        {"MPEG-2.5 is refused", Cat({Bytes{0xFF, 0xE3, 0x40, 0xC0}, Bytes(300, 0)}), false},
+        {"an unconfirmed MPEG-2.5 header", Cat({Bytes{0xFF, 0xE3, 0x40, 0xC0}, Bytes(300, 0)}),
+         false},
         {"free format and bad bitrates are no candidates",
          Cat({Bytes{0xFF, 0xFB, 0x00, 0x40, 0xFF, 0xFB, 0xF0, 0x40}, Mpeg1Frame()}), true,
          "128 kbps"},
         {"an Info header is ignored", info, true, "128 kbps"},
         {"frame that ends the file", Cat({Bytes(100, 0), Mpeg1Frame()}), true, "128 kbps"},
-        {"header cut off by the end of the file",
-         Cat({Bytes(100, 0), Bytes{0xFF, 0xFB, 0x90, 0x40, 0}}), false},
+        // A cut download: the frame runs past the end of the file, which confirms it.
+        {"frame cut by the end of the file", Cat({Bytes(100, 0), Bytes{0xFF, 0xFB, 0x90, 0x40, 0}}),
+         true, "128 kbps"},
+        {"one frame header in 64 bytes",
+         [] {
+             Bytes b = Mpeg1Frame();
+             b.resize(64);
+             return b;
+         }(),
+         true, "128 kbps"},
+        {"frame cut by an ID3v1 tag",
+         Cat({Bytes(100, 0),
+              [] {
+                  Bytes b = Mpeg1Frame();
+                  b.resize(300);
+                  return b;
+              }(),
+              ID3v1Tag("", "", "", "", "", 0)}),
+         true, "128 kbps"},
+        {"header too short to read", Cat({Bytes(100, 0), Bytes{0xFF, 0xFB, 0x90, 0x40}}), false},
         {"frame before an ID3v1 tag", Cat({Mpeg1Frame(), ID3v1Tag("", "", "", "", "", 0)}), true,
          "128 kbps"},
         {"sampling-rate index 3 gives no frame length",
@@ -285,7 +362,7 @@ TEST_F(ParseMP3Test, FalseSyncInJunkIsSkipped) {
         {"MPEG-2 stream", Cat({junk(mpeg2, 432), junk(mpeg2, 432)}), "MPA-2 Layer III", "24000 Hz"},
         {"nine false syncs", Cat({falseSyncs(9), stream}), "MPA-1 Layer III", "44100 Hz"},
         {"ten false syncs", Cat({falseSyncs(10), stream}), nullptr},
-        // MPEG-2.5 is no candidate, and an MPEG-1 look-alike among its frames is no frame.
+        // Neither an MPEG-1 look-alike nor an MPEG-2.5 header without its next frame is a frame.
         {"MPEG-2.5 stream",
          Cat({junk({0xFF, 0xE3, 0x40, 0xC0}, 300), junk({0xFF, 0xFB, 0x98, 0x40}, 300),
               junk({0xFF, 0xE3, 0x40, 0xC0}, 300)}),
@@ -301,6 +378,38 @@ TEST_F(ParseMP3Test, FalseSyncInJunkIsSkipped) {
         EXPECT_EQ(0, r.Result) << U8(r.LastError);
         EXPECT_EQ(c.codec, U8(r.Codec));
         EXPECT_EQ(c.rate, U8(r.SamplingRate));
+    }
+}
+
+// A tagger that puts a new tag in front of the old one leaves two tags; the old one (with its
+// cover art) would otherwise fill the whole frame search window.
+TEST_F(ParseMP3Test, FurtherID3v2TagsInFrontAreSkipped) {
+    const Bytes first = ID3v2Tag(3, TextFrame("TIT2", 0, Text("New")));
+    const Bytes old = ID3v2Tag(3, Cat({TextFrame("TIT2", 0, Text("Old")),
+                                       Frame("APIC", Bytes(5000, 0x55), SizeStyle::Plain)}));
+    const Bytes v4WithFooter = [] {
+        Bytes tag = ID3v2Tag(4, TextFrame("TIT2", 3, Text("Footer")), 0x10);
+        Bytes footer(tag.begin(), tag.begin() + 10);
+        footer[0] = '3';
+        footer[1] = 'D';
+        footer[2] = 'I';
+        return Cat({tag, footer});
+    }();
+    const Bytes audio = Cat({Mpeg1Frame(), Mpeg1Frame()});
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"two tags", Cat({first, old, audio})},
+        {"three tags, one with a footer", Cat({first, v4WithFooter, old, audio})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = AnalyseBytes(c.file);
+        // The length counts the first tag's header and the two frames, not the further tags.
+        ExpectStream(r, "MPA-1 Layer III", "44100 Hz", "2 channels", "Joint Stereo", "128 kbps",
+                     "00:00:00.053");
+        EXPECT_EQ("New", U8(r.Title));
     }
 }
 
