@@ -116,15 +116,6 @@ bool ReadU32LE(platform::InputFile& file, uint32_t& value) {
     return true;
 }
 
-// Keys match without regard to letter case and the first matching row takes the value; for
-// a field filled twice (ARTIST= and ALBUMARTIST=) the later entry wins.
-void MapEntry(std::string_view entry) {
-    if (const std::optional<size_t> row = FindVorbisKeyRow(entry)) {
-        const TagFieldRow& mapped = TagFieldMap[*row];
-        ModuleTagTexts().StoreUtf8(mapped.field, entry.substr(std::strlen(mapped.vorbisKey)));
-    }
-}
-
 // The block holds the vendor string, the comment count and the entries, each a 32-bit
 // little-endian length and that many bytes of UTF-8. The count of bytes used adds the vendor
 // string with its count field and each entry without its length field.
@@ -149,7 +140,9 @@ void ReadVorbisComments(platform::InputFile& file, uint32_t blockLength) {
         used += size;
         if (file.Read(entry.data(), size) != size)
             return;
-        MapEntry(std::string_view(reinterpret_cast<const char*>(entry.data()), size));
+        // For a field filled twice (ARTIST= and ALBUMARTIST=) the later entry wins.
+        StoreVorbisCommentEntry(
+            ModuleTagTexts(), std::string_view(reinterpret_cast<const char*>(entry.data()), size));
     }
 }
 

@@ -1,9 +1,9 @@
 // ReadID3Tags: the ID3v2 tag at the start of a file, or else the ID3v1 tag at its end.
-#include "control/tags/DecodeTagText.h"
 #include "control/id3/GenreNames.h"
 #include "control/id3/ID3FrameText.h"
 #include "control/id3/ID3v2FrameWalker.h"
 #include "control/id3/ID3v2Numbers.h"
+#include "control/tags/DecodeTagText.h"
 #include "control/tags/TagFieldMap.h"
 #include "control/tags/TagReaders.h"
 #include "control/tags/TagTextBuffers.h"
@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace control {
 namespace {
@@ -27,8 +29,8 @@ constexpr uint32_t MaxFrameDataRead = 4096;
 // the file really holds are ever examined.
 class FileTagBody : public ID3v2TagBody {
   public:
-    FileTagBody(InputFile& file, uint64_t size, uint64_t available)
-        : file_(file), size_(size), available_(available) {}
+    FileTagBody(InputFile& file, uint64_t tagStart, uint64_t size, uint64_t available)
+        : file_(file), tagStart_(tagStart), size_(size), available_(available) {}
 
     uint64_t Size() const override { return size_; }
     size_t Read(uint64_t offset, uint8_t* out, size_t count) const override {
@@ -36,12 +38,13 @@ class FileTagBody : public ID3v2TagBody {
             return 0;
         const auto wanted = static_cast<uint32_t>(
             std::min<uint64_t>({count, available_ - offset, std::numeric_limits<uint32_t>::max()}));
-        file_.Seek(static_cast<int64_t>(HeaderSize + offset), InputFile::Origin::Begin);
+        file_.Seek(static_cast<int64_t>(tagStart_ + HeaderSize + offset), InputFile::Origin::Begin);
         return file_.Read(out, wanted);
     }
 
   private:
     InputFile& file_;
+    uint64_t tagStart_;
     uint64_t size_;      // as the tag header records it
     uint64_t available_; // the part of it inside the file
 };
@@ -108,9 +111,29 @@ void ResolveGenreReference(TagTextBuffers& texts) {
     texts.StoreBytes(TagField::Genre, GenreName(static_cast<size_t>(number)));
 }
 
+bool IsYearDigits(std::string_view text) {
+    return text.size() >= 4 &&
+           std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 class FrameReader {
   public:
     explicit FrameReader(TagTextBuffers& texts) : texts_(texts) {}
+
+    // The recording time of version 2.4 gives the year only where no year frame does; a time
+    // stamp shows its year.
+    void KeepRecordingTime(std::string_view data) {
+        if (data.empty() || recordingTime_)
+            return;
+        ID3FrameText text = DecodeID3FrameText(static_cast<uint8_t>(data[0]), data.substr(1));
+        if (IsYearDigits(text.bytes))
+            text.bytes.resize(4);
+        recordingTime_ = std::move(text);
+    }
+    void StoreYearFromRecordingTime() {
+        if (recordingTime_ && !haveYear_)
+            StoreFrameText(texts_, TagField::Year, *recordingTime_);
+    }
 
     void Store(size_t row, std::string_view data) {
         const TagField field = TagFieldMap[row].field;
@@ -118,6 +141,7 @@ class FrameReader {
             StoreComment(data);
             return;
         }
+        haveYear_ = haveYear_ || field == TagField::Year;
         if (data.empty()) {
             texts_.StoreBytes(field, {});
             return;
@@ -141,20 +165,34 @@ class FrameReader {
 
     TagTextBuffers& texts_;
     bool haveUserComment_ = false;
+    bool haveYear_ = false;
+    std::optional<ID3FrameText> recordingTime_;
 };
 
-void ReadID3v2(InputFile& file, const uint8_t* header, uint32_t bodySize, TagTextBuffers& texts) {
-    const FileTagBody body(file, bodySize,
-                           std::min<uint64_t>(bodySize, file.GetLength() - HeaderSize));
+// The tag at tagStart, whose body the file holds up to bodyEnd.
+void ReadID3v2(InputFile& file, uint64_t tagStart, uint64_t bodyEnd, const uint8_t* header,
+               uint32_t bodySize, TagTextBuffers& texts) {
+    const FileTagBody body(file, tagStart, bodySize,
+                           std::min<uint64_t>(bodySize, bodyEnd - tagStart - HeaderSize));
     FrameReader reader(texts);
     ID3v2FrameWalker walker(header[3], header[5], body);
     ID3v2FrameHeader frame;
+    const bool version2 = header[3] == 2;
     while (walker.Next(frame)) {
-        if (std::optional<size_t> row = FindFrameIdRow(frame.id))
-            if (const std::optional<ID3v2FrameContent> content =
-                    walker.Content(frame, MaxFrameDataRead))
-                reader.Store(*row, content->content);
+        const std::optional<size_t> row =
+            version2 ? FindVersion2FrameIdRow(frame.id) : FindFrameIdRow(frame.id);
+        const bool recordingTime = !version2 && frame.id == "TDRC";
+        if (!row && !recordingTime)
+            continue;
+        const std::optional<ID3v2FrameContent> content = walker.Content(frame, MaxFrameDataRead);
+        if (!content)
+            continue;
+        if (row)
+            reader.Store(*row, content->content);
+        else
+            reader.KeepRecordingTime(content->content);
     }
+    reader.StoreYearFromRecordingTime();
 }
 
 std::string_view FixedText(const uint8_t* bytes, size_t width) {
@@ -169,6 +207,9 @@ void StoreID3v1(const uint8_t* tag, TagTextBuffers& texts) {
     texts.StoreBytes(TagField::Year, FixedText(tag + 93, 4));
     texts.StoreBytes(TagField::Comment, FixedText(tag + 97, 30));
     texts.StoreBytes(TagField::Genre, GenreName(tag[127]));
+    // Version 1.1 keeps a track number in the comment's last byte, behind a zero byte.
+    if (tag[125] == 0 && tag[126] != 0)
+        texts.StoreBytes(TagField::TrackNum, std::to_string(tag[126]));
 }
 
 // Reads the last 128 bytes into tag when they are an ID3v1 tag. A file shorter than that has
@@ -181,6 +222,18 @@ bool ReadID3v1(InputFile& file, uint8_t (&tag)[ID3v1Size]) {
 }
 
 } // namespace
+
+bool ReadEmbeddedID3v2(InputFile& file, uint64_t offset, uint64_t size, TagTextBuffers& texts) {
+    uint8_t header[HeaderSize];
+    const uint64_t end = std::min(file.GetLength(), offset + size);
+    if (offset > end || end - offset < HeaderSize)
+        return false;
+    file.Seek(static_cast<int64_t>(offset), InputFile::Origin::Begin);
+    if (file.Read(header, HeaderSize) < HeaderSize || std::memcmp(header, "ID3", 3) != 0)
+        return false;
+    ReadID3v2(file, offset, end, header, SyncSafe32(AsText(header, HeaderSize), 6), texts);
+    return true;
+}
 
 int32_t ReadID3Tags(InputFile& file, uint64_t& id3v2Size, AnalysisRecord& record) {
     return ReadID3Tags(file, id3v2Size, record, ModuleTagTexts());
@@ -200,7 +253,7 @@ int32_t ReadID3Tags(InputFile& file, uint64_t& id3v2Size, AnalysisRecord& record
         const uint32_t bodySize = SyncSafe32(AsText(header, HeaderSize), 6);
         id3v2Size = uint64_t{bodySize} + HeaderSize;
         result = static_cast<int32_t>(bodySize);
-        ReadID3v2(file, header, bodySize, texts);
+        ReadID3v2(file, 0, file.GetLength(), header, bodySize, texts);
     }
 
     uint8_t tag[ID3v1Size];

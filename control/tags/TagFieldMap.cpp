@@ -1,5 +1,7 @@
 #include "control/tags/TagFieldMap.h"
 
+#include <cstring>
+
 namespace control {
 namespace {
 
@@ -25,6 +27,13 @@ std::optional<size_t> FindFrameIdRow(std::string_view frameId) {
     return std::nullopt;
 }
 
+std::optional<size_t> FindVersion2FrameIdRow(std::string_view frameId) {
+    for (size_t row = 0; row < TagReaderRowCount; ++row)
+        if (frameId == TagFieldMap[row].frameIdV2)
+            return row;
+    return std::nullopt;
+}
+
 std::optional<size_t> FindApeKeyRow(std::string_view key) {
     for (size_t row = 0; row < TagReaderRowCount; ++row)
         if (EqualsUpper(key, TagFieldMap[row].apeKey))
@@ -39,6 +48,13 @@ std::optional<size_t> FindVorbisKeyRow(std::string_view entry) {
             return row;
     }
     return std::nullopt;
+}
+
+void StoreVorbisCommentEntry(TagTextBuffers& texts, std::string_view entry) {
+    if (const std::optional<size_t> row = FindVorbisKeyRow(entry)) {
+        const TagFieldRow& mapped = TagFieldMap[*row];
+        texts.StoreUtf8(mapped.field, entry.substr(std::strlen(mapped.vorbisKey)));
+    }
 }
 
 } // namespace control

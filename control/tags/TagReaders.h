@@ -18,6 +18,11 @@ int32_t ReadID3Tags(platform::InputFile& file, uint64_t& id3v2Size, AnalysisReco
 int32_t ReadID3Tags(platform::InputFile& file, uint64_t& id3v2Size, AnalysisRecord& record,
                     TagTextBuffers& texts);
 
+// Reads the ID3v2 tag that starts at the offset and takes at most size bytes (a tag inside a
+// container's chunk) into the texts. False when there is no tag there.
+bool ReadEmbeddedID3v2(platform::InputFile& file, uint64_t offset, uint64_t size,
+                       TagTextBuffers& texts);
+
 // Reads an APE tag at the end of the file (before an ID3v1 tag, if any) into the tag fields.
 // Returns the tag's size field, 0 when there is none (the fields are then untouched).
 uint32_t ReadAPETag(platform::InputFile& file, AnalysisRecord& record);

@@ -226,7 +226,7 @@ TEST(ID3TagReaderTest, ID3v1OnlyFile) {
         SCOPED_TRACE(c.genre);
         Bytes tag = ID3v1Tag("Title of thirty characters!!!!", "Artist", "Album", "1999", "Comment",
                              c.genre);
-        tag[125] = 0; // ID3v1.1: a zero, then the track number, which is never shown
+        tag[125] = 0; // ID3v1.1: a zero, then the track number
         tag[126] = 7;
         const auto reading = ReadID3(Cat({audio, tag}), c.codePage);
         EXPECT_EQ(128, reading.result);
@@ -237,7 +237,68 @@ TEST(ID3TagReaderTest, ID3v1OnlyFile) {
         EXPECT_EQ("1999", U8(reading.record.Year));
         EXPECT_EQ("Comment", U8(reading.record.Comment));
         EXPECT_EQ(c.expected, U8(reading.record.Genre));
-        EXPECT_EQ("", U8(reading.record.TrackNum));
+        EXPECT_EQ("7", U8(reading.record.TrackNum));
+    }
+    // Version 1.0: the comment takes all 30 bytes, and a zero last byte is no track.
+    Bytes full = ID3v1Tag("", "", "", "", "Comment of exactly thirty byte", 0);
+    EXPECT_EQ("Comment of exactly thirty byte", U8(ReadID3(Cat({audio, full})).record.Comment));
+    EXPECT_EQ("", U8(ReadID3(Cat({audio, full})).record.TrackNum));
+    Bytes trackZero = ID3v1Tag("", "", "", "", "Short", 0);
+    EXPECT_EQ("", U8(ReadID3(Cat({audio, trackZero})).record.TrackNum));
+    trackZero[126] = 255;
+    EXPECT_EQ("255", U8(ReadID3(Cat({audio, trackZero})).record.TrackNum));
+}
+
+// Version 2.2 frames: three-character ids and 24-bit sizes, the same text and comment layout.
+Bytes V2Frame(const std::string& id, const Bytes& data) {
+    Bytes out = Text(id);
+    testsupport::PutBE(out, data.size(), 3);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+TEST(ID3TagReaderTest, Version2FramesFillTheFields) {
+    const Bytes body = Cat({V2Frame("TT2", Cat({Bytes{0}, Text("Title 2.2")})),
+                            V2Frame("TP1", Cat({Bytes{1}, Bom(), Utf16LE(u"Артист")})),
+                            V2Frame("TAL", Cat({Bytes{0}, Text("Album")})),
+                            V2Frame("TYE", Cat({Bytes{0}, Text("1998")})),
+                            V2Frame("TCO", Cat({Bytes{0}, Text("(17)")})),
+                            V2Frame("COM", Cat({Bytes{0}, Text("eng"), Bytes{0}, Text("Said")})),
+                            V2Frame("TRK", Cat({Bytes{0}, Text("3/12")})),
+                            V2Frame("TIT2", Cat({Bytes{0}, Text("not a 2.2 id")}))});
+    const auto r = ReadID3(Cat({ID3v2Tag(2, body), Bytes(200, 0x55)})).record;
+    EXPECT_EQ("Title 2.2", U8(r.Title));
+    EXPECT_EQ("Артист", U8(r.Artist));
+    EXPECT_EQ("Album", U8(r.Album));
+    EXPECT_EQ("1998", U8(r.Year));
+    EXPECT_EQ("Rock", U8(r.Genre));
+    EXPECT_EQ("Said", U8(r.Comment));
+    EXPECT_EQ("3/12", U8(r.TrackNum));
+    // Version 3 tags do not take the three-character ids.
+    EXPECT_EQ("", U8(ReadID3(ID3v2Tag(3, TextFrame("TT2", 0, Text("x")))).record.Title));
+}
+
+// The recording time of version 2.4 gives the year where no year frame does.
+TEST(ID3TagReaderTest, RecordingTimeGivesTheYearWithoutAYearFrame) {
+    struct Case {
+        const char* what;
+        Bytes body;
+        const char* year;
+    } cases[] = {
+        {"time stamp", TextFrame("TDRC", 3, Text("2004-05-06T07:08")), "2004"},
+        {"year alone in UTF-16", TextFrame("TDRC", 1, Cat({Bom(), Utf16LE(u"1987")})), "1987"},
+        {"text that is no time stamp stays", TextFrame("TDRC", 0, Text("circa 1920")),
+         "circa 1920"},
+        {"a year frame wins, before",
+         Cat({TextFrame("TYER", 0, Text("1999")), TextFrame("TDRC", 3, Text("2004"))}), "1999"},
+        {"a year frame wins, after",
+         Cat({TextFrame("TDRC", 3, Text("2004")), TextFrame("TYER", 0, Text("1999"))}), "1999"},
+        {"the first recording time",
+         Cat({TextFrame("TDRC", 3, Text("2004")), TextFrame("TDRC", 3, Text("2005"))}), "2004"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.year, U8(ReadID3(ID3v2Tag(4, c.body)).record.Year));
     }
 }
 
@@ -345,12 +406,8 @@ TEST(ID3TagReaderTest, UnsynchronisationAndExtraFrameBytesAreUndoneBeforeTheText
 }
 
 TEST(ID3TagReaderTest, DocumentedLimits) {
-    // Version 2.2 frames and frames outside the field map are not read.
-    const Bytes v22 = Cat({Text("TT2"), Bytes{0, 0, 6}, Bytes{0}, Text("Title")});
-    EXPECT_EQ("", TitleOf(v22, 2));
-    const auto reading = ReadID3(ID3v2Tag(
-        4, Cat({TextFrame("TDRC", Utf8, Text("2020")), TextFrame("TPE2", Utf8, Text("Band"))})));
-    EXPECT_EQ("", U8(reading.record.Year));
+    // Frames outside the field map are not read.
+    const auto reading = ReadID3(ID3v2Tag(4, TextFrame("TPE2", Utf8, Text("Band"))));
     EXPECT_EQ("", U8(reading.record.Artist));
 }
 

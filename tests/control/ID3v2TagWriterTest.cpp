@@ -5,6 +5,7 @@
 #include "platform/InputFile.h"
 #include "tests/control/ID3v2WriterTestSupport.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -509,6 +510,46 @@ TEST(ID3v2TagWriterTest, EightBitFormWritesUnicodeFramesForTextsTheCodePageCanno
     }
 }
 
+// The frames the fields were read from (version 2.2 ids, a recording time standing for the
+// year) are replaced by the written ones: never a second title or year beside the new one.
+TEST(ID3v2TagWriterTest, ChangedFieldsReplaceTheFramesTheyWereReadFrom) {
+    auto v22Frame = [](const std::string& id, const std::string& text) {
+        Bytes out = Text(id);
+        testsupport::PutBE(out, text.size() + 1, 3);
+        return Cat({out, Bytes{0}, Text(text)});
+    };
+    const struct {
+        const char* what;
+        Bytes tag;
+    } cases[] = {
+        {"version 2.2", ID3v2Tag(2, Cat({v22Frame("TT2", "Old title"), v22Frame("TYE", "1990"),
+                                         v22Frame("TP1", "Kept artist")}))},
+        {"recording time", ID3v2Tag(4, Cat({TextFrame("TIT2", 3, Text("Old title")),
+                                            TextFrame("TDRC", 3, Text("1990-02-03")),
+                                            TextFrame("TPE1", 3, Text("Kept artist"))}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.Write("a.mp3", Cat({c.tag, MpegAudio(2)}));
+        const control::AnalysisRecord shown = Analyse(path);
+        ASSERT_EQ(u"Old title", shown.Title);
+        ASSERT_EQ(u"1990", shown.Year);
+        Texts texts{u"New title", shown.Artist,  shown.Album,   u"2024",
+                    shown.Genre,  shown.Comment, shown.TrackNum};
+        ASSERT_TRUE(Write(path, texts, false, 1252));
+        const std::vector<std::string> ids = IdsOf(Version3Frames(ReadFileBytes(path)));
+        EXPECT_EQ(1, std::count(ids.begin(), ids.end(), "TIT2"));
+        EXPECT_EQ(1, std::count(ids.begin(), ids.end(), "TYER"));
+        EXPECT_EQ(0, std::count(ids.begin(), ids.end(), "TDRC"));
+        EXPECT_EQ(0, std::count(ids.begin(), ids.end(), "TDAT"));
+        const control::AnalysisRecord saved = Analyse(path);
+        EXPECT_EQ(u"New title", saved.Title);
+        EXPECT_EQ(u"2024", saved.Year);
+        EXPECT_EQ(u"Kept artist", saved.Artist);
+    }
+}
+
 TEST(ID3v2TagWriterTest, FieldsWrittenBackAsShownKeepWhatTheReadingCutOrLeftOut) {
     const std::u16string longTitle(300, u'ж');
     const Bytes oldTag = ID3v2Tag(
@@ -518,7 +559,7 @@ TEST(ID3v2TagWriterTest, FieldsWrittenBackAsShownKeepWhatTheReadingCutOrLeftOut)
     const std::string path = dir.Write("a.mp3", Cat({oldTag, MpegAudio(2)}));
     const control::AnalysisRecord shown = Analyse(path);
     ASSERT_LT(shown.Title.size(), longTitle.size());
-    ASSERT_EQ(u"", shown.Year);
+    ASSERT_EQ(u"2004", shown.Year); // the recording time's year
     Texts texts{shown.Title, u"New artist", shown.Album,   shown.Year,
                 shown.Genre, shown.Comment, shown.TrackNum};
     ASSERT_TRUE(Write(path, texts, false, 1251));
