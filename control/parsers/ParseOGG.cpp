@@ -1,8 +1,13 @@
+#include "control/TagFieldMap.h"
+#include "control/TagTextBuffers.h"
+#include "control/parsers/OggPacketReader.h"
 #include "control/parsers/ParserCommon.h"
 #include "control/parsers/Parsers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace control {
 namespace {
@@ -64,6 +69,69 @@ std::u16string BitrateText(const Identification& id) {
     return FormatText("%d kbps (%s)", kbps, variable ? "VBR" : "ABR");
 }
 
+// Entries are read up to this many bytes (the fields keep 255); the rest of a longer one,
+// such as a cover picture, is skipped unread.
+constexpr uint32_t EntryReadLimit = 4096;
+// Real comment packets hold some dozen entries.
+constexpr uint32_t MaxEntries = 10000;
+
+bool ReadU32(OggPacketCursor& cursor, uint32_t& value) {
+    uint8_t bytes[4];
+    if (cursor.Read(bytes, 4) != 4)
+        return false;
+    value = LoadU32LE(bytes);
+    return true;
+}
+
+// The comment header: the packet type and signature, the vendor string, the entry count and
+// the entries, each a 32-bit little-endian length and that many bytes of UTF-8. False when the
+// packet is no comment header.
+bool ReadCommentPacket(OggPacketCursor& cursor, TagTextBuffers& texts) {
+    uint8_t start[7] = {};
+    uint32_t vendorLength = 0;
+    uint32_t count = 0;
+    if (cursor.Read(start, sizeof start) != sizeof start ||
+        std::memcmp(start, "\x03vorbis", sizeof start) != 0 || !ReadU32(cursor, vendorLength) ||
+        !cursor.Skip(vendorLength) || !ReadU32(cursor, count))
+        return false;
+    std::string entry;
+    for (uint32_t index = 0; index < std::min(count, MaxEntries); ++index) {
+        uint32_t size = 0;
+        if (!ReadU32(cursor, size))
+            break;
+        entry.resize(std::min(size, EntryReadLimit));
+        const uint32_t read = cursor.Read(reinterpret_cast<uint8_t*>(entry.data()),
+                                          static_cast<uint32_t>(entry.size()));
+        if (read != entry.size())
+            break;
+        StoreVorbisCommentEntry(texts, entry);
+        if (!cursor.Skip(size - read))
+            break;
+    }
+    return true;
+}
+
+// The comments and the length, which the Vorbis stream's packets and last page give.
+void ReadStreamTagsAndLength(AnalysisRecord& record, platform::InputFile& file,
+                             uint32_t sampleRate) {
+    std::optional<OggPacketReader> reader = OggPacketReader::ForVorbis(file);
+    if (!reader)
+        return;
+    if (sampleRate != 0) {
+        if (const std::optional<uint64_t> granule = LastGranulePosition(file, reader->Serial()))
+            record.Length = FormatLength(static_cast<double>(*granule) / sampleRate);
+    }
+    OggPacket identification;
+    OggPacket comments;
+    if (!reader->Next(identification) || !reader->Next(comments))
+        return;
+    TagTextBuffers& texts = ModuleTagTexts();
+    texts.Clear();
+    OggPacketCursor cursor(file, comments);
+    if (ReadCommentPacket(cursor, texts))
+        texts.WriteToRecord(record, PlainTextDecoding::Utf8);
+}
+
 } // namespace
 
 int ParseOGG(AnalysisRecord& record, platform::InputFile& file, std::u16string fileName) {
@@ -81,6 +149,7 @@ int ParseOGG(AnalysisRecord& record, platform::InputFile& file, std::u16string f
     record.Bitrate = BitrateText(*id);
     record.SamplingRate = FormatText("%d Hz", static_cast<int32_t>(id->sampleRate));
     record.Channels = FormatText("%d channels", id->channels);
+    ReadStreamTagsAndLength(record, file, id->sampleRate);
     return 0;
 }
 

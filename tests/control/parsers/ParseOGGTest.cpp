@@ -70,13 +70,91 @@ Bytes SignatureAt(size_t offset, size_t size) {
 
 using controltest::Analyse;
 
+// Ogg pages of one stream made from packets, at most maxSegments lacing values a page; a
+// packet that does not fit goes on in the next page, which says so.
+struct OggStreamBuilder {
+    uint32_t serial = 0x1234;
+    size_t maxSegments = 255;
+    uint32_t sequence = 0;
+
+    Bytes Page(uint8_t flags, uint64_t granule, const Bytes& data, const Bytes& lacing) {
+        Bytes out;
+        testsupport::PutText(out, "OggS");
+        out.push_back(0);
+        out.push_back(flags);
+        PutLE(out, granule, 8);
+        PutLE(out, serial, 4);
+        PutLE(out, sequence++, 4);
+        PutLE(out, 0, 4); // checksum, never looked at
+        out.push_back(static_cast<uint8_t>(lacing.size()));
+        out.insert(out.end(), lacing.begin(), lacing.end());
+        out.insert(out.end(), data.begin(), data.end());
+        return out;
+    }
+
+    // The pages of the packets; the first page begins the stream.
+    Bytes Pages(const std::vector<Bytes>& packets, uint64_t granule, bool first) {
+        Bytes out, data, lacing;
+        uint8_t flags = first ? 0x02 : 0;
+        auto flush = [&](bool continues) {
+            out = Cat(out, Page(flags, continues ? ~uint64_t{0} : granule, data, lacing));
+            flags = continues ? 0x01 : 0;
+            data.clear();
+            lacing.clear();
+        };
+        for (const Bytes& packet : packets) {
+            size_t at = 0;
+            for (;;) {
+                const size_t piece = std::min<size_t>(255, packet.size() - at);
+                if (lacing.size() == maxSegments)
+                    flush(true);
+                lacing.push_back(static_cast<uint8_t>(piece));
+                data.insert(data.end(), packet.begin() + static_cast<long>(at),
+                            packet.begin() + static_cast<long>(at + piece));
+                at += piece;
+                if (piece < 255)
+                    break;
+            }
+        }
+        flush(false);
+        return out;
+    }
+
+    static Bytes Cat(const Bytes& a, const Bytes& b) {
+        Bytes out = a;
+        out.insert(out.end(), b.begin(), b.end());
+        return out;
+    }
+};
+
+Bytes IdentificationPacket(const Identification& id) {
+    Bytes out{0x01};
+    PutIdentification(out, id);
+    return out;
+}
+
+Bytes CommentPacket(const std::vector<std::string>& entries) {
+    Bytes out{0x03};
+    testsupport::PutText(out, "vorbis");
+    PutLE(out, 6, 4);
+    testsupport::PutText(out, "vendor");
+    PutLE(out, entries.size(), 4);
+    for (const std::string& entry : entries) {
+        PutLE(out, entry.size(), 4);
+        testsupport::PutText(out, entry);
+    }
+    out.push_back(1); // framing bit
+    return out;
+}
+
 class ParseOGGTest : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
     testsupport::MessageBoxCapture boxes;
 };
 
-TEST_F(ParseOGGTest, StandardFileShowsRateChannelsAndNoLength) {
+// The only page has granule position 0: no audio.
+TEST_F(ParseOGGTest, StandardFileShowsRateChannelsAndLength) {
     auto record = Analyse(dir.Write("song.ogg", BuildOgg({})));
     EXPECT_EQ(0, record.Result);
     EXPECT_EQ("", U8(record.LastError));
@@ -86,9 +164,79 @@ TEST_F(ParseOGGTest, StandardFileShowsRateChannelsAndNoLength) {
     EXPECT_EQ("128 kbps", U8(record.Bitrate));
     EXPECT_EQ("44100 Hz", U8(record.SamplingRate));
     EXPECT_EQ("2 channels", U8(record.Channels));
-    EXPECT_EQ("", U8(record.Length));
+    EXPECT_EQ("00:00:00.000", U8(record.Length));
     EXPECT_EQ("", U8(record.AdditionalInfo));
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The comment packet, however many pages it spans (a cover picture makes it long), gives the
+// tag fields through the key table of FLAC's comments; the last page's granule position over
+// the sampling rate gives the length. Pages of other streams in between are passed over.
+TEST_F(ParseOGGTest, CommentsAndLengthFromTheStream) {
+    const std::string picture = "METADATA_BLOCK_PICTURE=" + std::string(300000, 'A');
+    const std::vector<std::string> entries = {
+        picture,      "title=Über",       "ARTIST=Artist", "ALBUM=Album",     "DATE=2001",
+        "GENRE=Jazz", "DESCRIPTION=Said", "TRACKNUMBER=4", "ALBUMARTIST=Band"};
+    OggStreamBuilder vorbis;
+    vorbis.maxSegments = 16; // pages of at most 4080 bytes
+    OggStreamBuilder other;
+    other.serial = 0x9999;
+    const Bytes file = OggStreamBuilder::Cat(
+        OggStreamBuilder::Cat(vorbis.Pages({IdentificationPacket({})}, 0, true),
+                              other.Pages({Bytes(40, 7)}, 0, true)),
+        OggStreamBuilder::Cat(
+            vorbis.Pages({CommentPacket(entries), Bytes{0x05, 'v', 'o', 'r', 'b', 'i', 's'}}, 0,
+                         false),
+            OggStreamBuilder::Cat(vorbis.Pages({Bytes(500, 1)}, 441000 + 22050, false),
+                                  other.Pages({Bytes(900, 7)}, 999999999, false))));
+    auto record = Analyse(dir.Write("long.ogg", file));
+    EXPECT_EQ(0, record.Result) << U8(record.LastError);
+    EXPECT_EQ("Über", U8(record.Title));
+    EXPECT_EQ("Band", U8(record.Artist)); // the later entry wins, as in FLAC
+    EXPECT_EQ("Album", U8(record.Album));
+    EXPECT_EQ("2001", U8(record.Year));
+    EXPECT_EQ("Jazz", U8(record.Genre));
+    EXPECT_EQ("Said", U8(record.Comment));
+    EXPECT_EQ("4", U8(record.TrackNum));
+    EXPECT_EQ("00:00:10.500", U8(record.Length));
+}
+
+// What cannot be read stays empty; the stream fields are shown as before.
+TEST_F(ParseOGGTest, DamagedCommentsAndPagesFillNothing) {
+    OggStreamBuilder vorbis;
+    const Bytes id = vorbis.Pages({IdentificationPacket({})}, 0, true);
+    Bytes cut = OggStreamBuilder::Cat(
+        id,
+        vorbis.Pages({CommentPacket({"ENCODER=" + std::string(100, 'x'), "TITLE=Cut"})}, 0, false));
+    cut.resize(cut.size() - 1); // the framing bit
+    OggStreamBuilder fresh;
+    const Bytes notComments = OggStreamBuilder::Cat(
+        fresh.Pages({IdentificationPacket({})}, 0, true), fresh.Pages({Bytes(200, 3)}, 0, false));
+    OggStreamBuilder huge;
+    Bytes hugeCount = CommentPacket({"TITLE=Kept", "ENCODER=" + std::string(100, 'x')});
+    hugeCount[7 + 4 + 6] = 0xFF; // entry count of 4 billion
+    hugeCount[7 + 4 + 6 + 3] = 0xFF;
+    const Bytes manyEntries = OggStreamBuilder::Cat(huge.Pages({IdentificationPacket({})}, 0, true),
+                                                    huge.Pages({hugeCount}, 0, false));
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* title;
+        const char* length;
+    } cases[] = {
+        {"comment packet cut by the end of the file", cut, "Cut", "00:00:00.000"},
+        {"second packet is no comment header", notComments, "", "00:00:00.000"},
+        {"entry count beyond the packet", manyEntries, "Kept", "00:00:00.000"},
+        {"one page, then zeros", BuildOgg({}), "", "00:00:00.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto record = Analyse(dir.Write("d.ogg", c.file));
+        EXPECT_EQ(0, record.Result);
+        EXPECT_EQ("44100 Hz", U8(record.SamplingRate));
+        EXPECT_EQ(c.title, U8(record.Title));
+        EXPECT_EQ(c.length, U8(record.Length));
+    }
 }
 
 TEST_F(ParseOGGTest, BitrateLabelFromTheBounds) {
@@ -201,10 +349,11 @@ TEST(ParseOGGEncoder, RealFilesShowWhatFfprobeReads) {
     struct Row {
         const char* file;
         const char* label; // from the encoder's bitrate management
+        const char* title;
     } rows[] = {
-        {"quality-44100.ogg", ""},
-        {"mono-22050.ogg", ""},
-        {"managed-48000.ogg", " (VBR)"},
+        {"quality-44100.ogg", "", ""},
+        {"mono-22050.ogg", "", "Untouched"},
+        {"managed-48000.ogg", " (VBR)", ""},
     };
     const std::string folder = SONO_SOURCE_DIR "/tests/fixtures/ogg/";
     std::ifstream probe(folder + "ffprobe.tsv");
@@ -225,9 +374,9 @@ TEST(ParseOGGEncoder, RealFilesShowWhatFfprobeReads) {
         EXPECT_EQ(f[2] + " channels", U8(record.Channels));
         EXPECT_EQ(std::to_string(std::stoi(f[3]) / 1000) + " kbps" + row->label,
                   U8(record.Bitrate));
-        // Comments (mono-22050.ogg has a title) and the length are not read.
-        EXPECT_EQ("", U8(record.Title));
-        EXPECT_EQ("", U8(record.Length));
+        // One second of sine each.
+        EXPECT_EQ(row->title, U8(record.Title));
+        EXPECT_EQ("00:00:01.000", U8(record.Length));
         ++checked;
     }
     EXPECT_EQ(std::size(rows), checked);
@@ -235,8 +384,8 @@ TEST(ParseOGGEncoder, RealFilesShowWhatFfprobeReads) {
 }
 
 // Files of a peer tag library's test data; the expected texts were read from the bytes of
-// each file's Vorbis identification header. The .oga names belong to no parser, so those files
-// are also analysed as copies named .ogg.
+// each file's Vorbis identification header, the lengths and titles are mutagen's. The .oga names
+// belong to no parser, so those files are also analysed as copies named .ogg.
 TEST(ParseOGGPeerSamples, EveryFileAnalysed) {
     SKIP_WITHOUT_PEER_SAMPLES();
     struct Case {
@@ -245,13 +394,16 @@ TEST(ParseOGGPeerSamples, EveryFileAnalysed) {
         const char* samplingRate;
         const char* channels;
         const char* bitrate;
+        const char* length = "";
+        const char* title = "";
     } cases[] = {
-        {"empty.ogg", 0, "44100 Hz", "2 channels", "112 kbps"},
-        {"lowercase-fields.ogg", 0, "44100 Hz", "2 channels", "112 kbps"},
-        {"test.ogg", 0, "44100 Hz", "2 channels", "112 kbps"},
+        {"empty.ogg", 0, "44100 Hz", "2 channels", "112 kbps", "00:00:03.685"},
+        {"lowercase-fields.ogg", 0, "44100 Hz", "2 channels", "112 kbps", "00:00:03.685",
+         "TEST TITLE"},
+        {"test.ogg", 0, "44100 Hz", "2 channels", "112 kbps", "00:00:03.685"},
         // A Theora stream first; the Vorbis header follows at offset 99.
-        {"multiplex.ogg", 0, "48000 Hz", "2 channels", "96 kbps"},
-        {"empty_vorbis.oga", 0, "44100 Hz", "2 channels", "112 kbps"},
+        {"multiplex.ogg", 0, "48000 Hz", "2 channels", "96 kbps", "00:00:02.000", "Paper Lights"},
+        {"empty_vorbis.oga", 0, "44100 Hz", "2 channels", "112 kbps", "00:00:03.685"},
         // FLAC in Ogg: no Vorbis header.
         {"empty_flac.oga", 1, "", "", ""},
         // 120 bytes.
@@ -275,8 +427,8 @@ TEST(ParseOGGPeerSamples, EveryFileAnalysed) {
         EXPECT_EQ(c.samplingRate, U8(record.SamplingRate));
         EXPECT_EQ(c.channels, U8(record.Channels));
         EXPECT_EQ(c.bitrate, U8(record.Bitrate));
-        EXPECT_EQ("", U8(record.Length));
-        EXPECT_EQ("", U8(record.Title));
+        EXPECT_EQ(c.length, U8(record.Length));
+        EXPECT_EQ(c.title, U8(record.Title));
     }
     EXPECT_EQ(2u, boxes.shown().size());
 }
