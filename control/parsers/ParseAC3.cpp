@@ -100,10 +100,127 @@ void WriteAdditionalInfo(AnalysisRecord& record, const StreamInfo& info) {
         record.AdditionalInfo = FormatText("%s", RoomTypes[info.roomtyp]);
 }
 
+// E-AC-3 keeps its mix levels in 3-bit codes of a finer scale than AC-3's; the texts are
+// written as AC-3 writes its own. Surround codes 0 to 2 are reserved and read as 3.
+constexpr const char* EAC3CenterMixLevels[8] = {"+3.0 dB", "+1.5 dB", "0.0 dB",  "-1.5 dB",
+                                                "-3.0 dB", "-4.5 dB", "-6.0 dB", "-inf dB"};
+constexpr const char* EAC3SurroundMixLevels[8] = {"-1.5 dB", "-1.5 dB", "-1.5 dB", "-1.5 dB",
+                                                  "-3.0 dB", "-4.5 dB", "-6.0 dB", "-inf dB"};
+constexpr unsigned NoMixLevel = 8;
+// The fields after the bit stream id that an E-AC-3 header may carry, mixing and
+// informational metadata, can take some hundred bytes.
+constexpr unsigned EAC3InfoBytes = 128;
+
+struct EAC3Metadata {
+    unsigned centerMixLevel = NoMixLevel;
+    unsigned surroundMixLevel = NoMixLevel;
+    unsigned dsurmod = 0;
+    unsigned roomtyp = 0;
+};
+
+struct EAC3Frame {
+    unsigned streamType;
+    unsigned acmod;
+    bool lfe;
+    unsigned blocks;
+    bool reduced;
+};
+
+// Walks the mixing metadata, where the Lo/Ro mix levels are; the rest is skipped.
+void TakeEAC3Mixing(const EAC3Frame& frame, unsigned programs, EAC3Metadata& meta) {
+    if (frame.acmod > 2) {
+        GetBits(2); // dmixmod
+        if ((frame.acmod & 1) != 0) {
+            GetBits(3); // Lt/Rt
+            meta.centerMixLevel = GetBits(3);
+        }
+        if ((frame.acmod & 4) != 0) {
+            GetBits(3); // Lt/Rt
+            meta.surroundMixLevel = GetBits(3);
+        }
+    }
+    if (frame.lfe && GetBits(1) != 0)
+        GetBits(5); // lfemixlevcod
+    if (frame.streamType != 0)
+        return;
+    for (unsigned p = 0; p < programs; ++p)
+        if (GetBits(1) != 0)
+            GetBits(6); // pgmscl
+    if (GetBits(1) != 0)
+        GetBits(6);       // extpgmscl
+    switch (GetBits(2)) { // mixdef
+    case 1:
+        GetBits(5);
+        break;
+    case 2:
+        GetBits(12);
+        break;
+    case 3:
+        BitCursor += (GetBits(5) + 2u) * 8;
+        break;
+    default:
+        break;
+    }
+    if (frame.acmod < 2)
+        for (unsigned p = 0; p < programs; ++p)
+            if (GetBits(1) != 0)
+                GetBits(14); // panmean, paninfo
+    if (GetBits(1) != 0)     // frmmixcfginfoe
+        for (unsigned block = 0; block < frame.blocks; ++block)
+            if (frame.blocks == 1 || GetBits(1) != 0)
+                GetBits(5);
+}
+
+// The bit array holds the bytes from the one with the bit stream id on.
+EAC3Metadata TakeEAC3Metadata(const EAC3Frame& frame) {
+    EAC3Metadata meta;
+    const unsigned programs = frame.acmod == 0 ? 2 : 1; // dual mono has two of each
+    BitCursor = 5;                                      // after bsid
+    for (unsigned p = 0; p < programs; ++p) {
+        GetBits(5); // dialnorm
+        if (GetBits(1) != 0)
+            GetBits(8); // compr
+    }
+    if (frame.streamType == 1 && GetBits(1) != 0)
+        GetBits(16); // chanmap
+    if (GetBits(1) != 0)
+        TakeEAC3Mixing(frame, programs, meta);
+    if (GetBits(1) != 0) { // infomdate
+        GetBits(5);        // bsmod, copyrightb, origbs
+        if (frame.acmod == 2) {
+            meta.dsurmod = GetBits(2);
+            GetBits(2); // dheadphonmod
+        }
+        if (frame.acmod >= 6)
+            GetBits(2); // dsurexmod
+        for (unsigned p = 0; p < programs; ++p) {
+            if (GetBits(1) != 0) {
+                GetBits(5); // mixlevel
+                const unsigned roomtyp = GetBits(2);
+                if (p == 0)
+                    meta.roomtyp = roomtyp;
+                GetBits(1); // adconvtyp
+            }
+        }
+    }
+    return meta;
+}
+
+void WriteEAC3AdditionalInfo(AnalysisRecord& record, const EAC3Metadata& meta) {
+    if (meta.centerMixLevel != NoMixLevel)
+        record.AdditionalInfo =
+            FormatText("Center mix level %s", EAC3CenterMixLevels[meta.centerMixLevel]);
+    else if (meta.surroundMixLevel != NoMixLevel)
+        record.AdditionalInfo =
+            FormatText("Surround mix level %s", EAC3SurroundMixLevels[meta.surroundMixLevel]);
+    else if (meta.roomtyp != 0)
+        record.AdditionalInfo = FormatText("%s", RoomTypes[meta.roomtyp]);
+}
+
 // The first frame of an E-AC-3 stream: the rate, the layout, and the bitrate that its size
 // and block count give. The whole file counts as audio at that rate.
-int WriteEAC3Fields(AnalysisRecord& record, const uint8_t* bytes, uint64_t length,
-                    const std::u16string& fileName) {
+int WriteEAC3Fields(AnalysisRecord& record, const uint8_t* bytes, const uint8_t* fromBsid,
+                    uint64_t length, const std::u16string& fileName) {
     const unsigned streamType = bytes[0] >> 6;
     const uint64_t frameBytes = ((uint64_t{bytes[0] & 0x07u} << 8 | bytes[1]) + 1) * 2;
     const unsigned fscod = bytes[2] >> 6;
@@ -120,7 +237,11 @@ int WriteEAC3Fields(AnalysisRecord& record, const uint8_t* bytes, uint64_t lengt
     record.SamplingRate = FormatText("%s kHz", EAC3RateTexts[reduced][reduced ? code2 : fscod]);
     record.Bitrate = FormatText("%d kbps", static_cast<int>(kbps)); // truncated, as elsewhere
     record.Length = FormatLength(static_cast<double>(length) * 8 / 1000 / kbps);
-    record.Channels = ChannelsText((bytes[2] >> 1) & 7, false, (bytes[2] & 1) != 0);
+    const EAC3Frame frame{streamType, (bytes[2] >> 1) & 7u, (bytes[2] & 1) != 0, blocks, reduced};
+    SpreadBits(fromBsid, EAC3InfoBytes);
+    const EAC3Metadata meta = TakeEAC3Metadata(frame);
+    record.Channels = ChannelsText(frame.acmod, frame.acmod == 2 && meta.dsurmod == 2, frame.lfe);
+    WriteEAC3AdditionalInfo(record, meta);
     return 0;
 }
 
@@ -137,8 +258,12 @@ int ParseAC3(AnalysisRecord& record, platform::InputFile& file, std::u16string f
     const unsigned bsid = header[BsidByte] >> 3;
     if (bsid > LastEAC3Bsid)
         return ReportNonValid(record, fileName, NonValidAC3);
-    if (bsid > LastAC3Bsid)
-        return WriteEAC3Fields(record, header, length, fileName);
+    if (bsid > LastAC3Bsid) {
+        uint8_t fromBsid[EAC3InfoBytes] = {};
+        file.Seek(2 + BsidByte, platform::InputFile::Origin::Begin);
+        file.Read(fromBsid, EAC3InfoBytes);
+        return WriteEAC3Fields(record, header, fromBsid, length, fileName);
+    }
 
     const uint8_t* bytes = header + 2; // after the first CRC word
     const unsigned fscod = bytes[0] >> 6;

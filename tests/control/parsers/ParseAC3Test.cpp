@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -249,8 +250,18 @@ struct Eac3Header {
     unsigned acmod = 7;
     unsigned lfeon = 1;
     unsigned bsid = 16;
+    // Mixing metadata: the Lo/Ro mix levels (8: none written) and a mixdef with data.
+    bool mixing = false;
+    unsigned center = 8;
+    unsigned surround = 8;
+    // Informational metadata.
+    bool info = false;
+    unsigned dsurmod = 0;
+    unsigned roomtyp = 0;
 };
 
+// Skipped fields hold all ones, and every optional field before the ones looked for is
+// present, so that a parser that loses its place reads nonsense.
 Bytes BuildEac3(const Eac3Header& h) {
     BitWriter bits;
     bits.Put(0x0B77, 16);
@@ -262,7 +273,52 @@ Bytes BuildEac3(const Eac3Header& h) {
     bits.Put(h.acmod, 3);
     bits.Put(h.lfeon, 1);
     bits.Put(h.bsid, 5);
-    bits.Put(0x7FF, 11); // dialnorm, compre and more: all ones
+    const unsigned programs = h.acmod == 0 ? 2 : 1;
+    const unsigned blocks = h.fscod == 3 ? 6 : std::array{1u, 2u, 3u, 6u}[h.blocksOrRate];
+    for (unsigned p = 0; p < programs; ++p)
+        bits.Put(0x3FFF, 14); // dialnorm, compre, compr
+    if (h.streamType == 1)
+        bits.Put(0x1FFFF, 17); // chanmape, chanmap
+    bits.Put(h.mixing, 1);
+    if (h.mixing) {
+        if (h.acmod > 2) {
+            bits.Put(3, 2); // dmixmod
+            if (h.acmod & 1)
+                bits.Put(7 << 3 | (h.center & 7), 6);
+            if (h.acmod & 4)
+                bits.Put(7 << 3 | (h.surround & 7), 6);
+        }
+        if (h.lfeon)
+            bits.Put(0x3F, 6);
+        if (h.streamType == 0) {
+            for (unsigned p = 0; p < programs; ++p)
+                bits.Put(0x7F, 7); // pgmscle, pgmscl
+            bits.Put(0x7F, 7);     // extpgmscle, extpgmscl
+            bits.Put(3, 2);        // mixdef: length and data
+            bits.Put(1, 5);
+            bits.Put(0xFFFFFF, 24);
+            if (h.acmod < 2)
+                for (unsigned p = 0; p < programs; ++p)
+                    bits.Put(0x7FFF, 15); // paninfoe, panmean, paninfo
+            bits.Put(1, 1);               // frmmixcfginfoe
+            for (unsigned b = 0; b < blocks; ++b)
+                bits.Put(blocks == 1 ? 0x1F : 0x3F, blocks == 1 ? 5 : 6);
+        }
+    }
+    bits.Put(h.info, 1);
+    if (h.info) {
+        bits.Put(0x1F, 5); // bsmod, copyrightb, origbs
+        if (h.acmod == 2)
+            bits.Put(h.dsurmod << 2 | 3, 4);
+        if (h.acmod >= 6)
+            bits.Put(3, 2);
+        for (unsigned p = 0; p < programs; ++p) {
+            bits.Put(1, 1);    // audprodie
+            bits.Put(0x1F, 5); // mixlevel
+            bits.Put(h.roomtyp, 2);
+            bits.Put(1, 1); // adconvtyp
+        }
+    }
     Bytes out = bits.bytes();
     out.resize(64, 0xFF);
     return out;
@@ -328,6 +384,57 @@ TEST_F(ParseAC3Test, EnhancedStreamsReadWithTheirOwnSyntax) {
         EXPECT_EQ("", U8(record.AdditionalInfo));
     }
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The mixing and informational metadata that an E-AC-3 header may carry give the texts that
+// AC-3 shows: Surround Encoded, then one of centre mix level, surround mix level, room type.
+TEST_F(ParseAC3Test, EnhancedStreamMetadata) {
+    struct Case {
+        const char* what;
+        Eac3Header header;
+        const char* channels;
+        const char* info;
+    } cases[] = {
+        {"centre and surround mix levels",
+         {.mixing = true, .center = 5, .surround = 6},
+         "3/2 (L,C,R,l,r) + LFE ch",
+         "Center mix level -4.5 dB"},
+        {"surround mix level of 2/2, one block",
+         {.blocksOrRate = 0, .acmod = 6, .lfeon = 0, .mixing = true, .surround = 7},
+         "2/2 (L,R,l,r) ch",
+         "Surround mix level -inf dB"},
+        {"room type after the mixing metadata",
+         {.acmod = 3, .mixing = true, .center = 0, .info = true, .roomtyp = 1},
+         "3/0 (L,C,R) + LFE ch",
+         "Center mix level +3.0 dB"},
+        {"room type alone",
+         {.info = true, .roomtyp = 2},
+         "3/2 (L,C,R,l,r) + LFE ch",
+         "Small room, flat monitor"},
+        {"surround encoded stereo",
+         {.acmod = 2, .lfeon = 0, .mixing = true, .info = true, .dsurmod = 2},
+         "2/0 (L,R) Surround Encoded ch",
+         ""},
+        {"not surround encoded",
+         {.acmod = 2, .info = true, .dsurmod = 1},
+         "2/0 (L,R) + LFE ch",
+         ""},
+        {"dual mono with two programs",
+         {.acmod = 0, .lfeon = 0, .mixing = true, .info = true, .roomtyp = 1},
+         "1+1 ch",
+         "Large room, X curve monitor"},
+        {"dependent stream with a channel map",
+         {.streamType = 1, .acmod = 5, .mixing = true, .center = 4},
+         "3/1 (L,C,R,l) + LFE ch",
+         "Center mix level -3.0 dB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto record = Analyse(WriteSized("e.ac3", BuildEac3(c.header), 240000));
+        EXPECT_EQ(0, record.Result) << U8(record.LastError);
+        EXPECT_EQ(c.channels, U8(record.Channels));
+        EXPECT_EQ(c.info, U8(record.AdditionalInfo));
+    }
 }
 
 // Neither syntax describes these: non-valid, never figures read from the wrong places.
@@ -422,6 +529,9 @@ TEST(ParseAC3Encoder, RealFilesShowWhatFfprobeReads) {
          "Center mix level -4.5 dB"},
         {"eac3-5.1-48000.ac3", eac3, "5.1(side)", "3/2 (L,C,R,l,r) + LFE ch", ""},
         {"eac3-stereo-44100.ac3", eac3, "stereo", "2/0 (L,R) ch", ""},
+        {"eac3-stereo-48000-surround.ac3", eac3, "stereo", "2/0 (L,R) Surround Encoded ch", ""},
+        {"eac3-5.1-48000-small-room.ac3", eac3, "5.1(side)", "3/2 (L,C,R,l,r) + LFE ch",
+         "Small room, flat monitor"},
     };
     const std::string folder = SONO_SOURCE_DIR "/tests/fixtures/ac3/";
     std::ifstream probe(folder + "ffprobe.tsv");
