@@ -31,9 +31,10 @@ struct StreamHeader {
     uint32_t totalFrames = 0;
 };
 
-bool ReadIdentifier(platform::InputFile& file, uint64_t length) {
+bool ReadIdentifier(platform::InputFile& file, uint64_t start, uint64_t length) {
     std::memset(ScratchBuffer, 0, 4);
-    if (length >= MinimumLength)
+    file.Seek(static_cast<int64_t>(start), platform::InputFile::Origin::Begin);
+    if (start <= length && length - start >= MinimumLength)
         file.Read(ScratchBuffer, 4);
     return std::memcmp(ScratchBuffer, "MAC ", 4) == 0;
 }
@@ -72,9 +73,9 @@ void ReadOldHeader(platform::InputFile& file, StreamHeader& header) {
     header.blocksPerFrame = OldBlocksPerFrame(header.version, header.level);
 }
 
-void ReadNewHeader(platform::InputFile& file, StreamHeader& header) {
+void ReadNewHeader(platform::InputFile& file, uint64_t start, StreamHeader& header) {
     uint8_t bytes[NewHeaderSize] = {};
-    file.Seek(NewHeaderOffset, platform::InputFile::Origin::Begin);
+    file.Seek(static_cast<int64_t>(start) + NewHeaderOffset, platform::InputFile::Origin::Begin);
     file.Read(bytes, NewHeaderSize);
     header.level = LoadU16LE(bytes);
     header.blocksPerFrame = LoadU32LE(bytes + 4);
@@ -115,9 +116,13 @@ int ParseAPE(AnalysisRecord& record, platform::InputFile& file, std::u16string f
     const uint64_t length = file.GetLength();
     record.Codec = u"Monkey\u2019s Audio (APE)";
 
-    ReadAPETag(file, record);
-    file.Seek(0, platform::InputFile::Origin::Begin);
-    if (!ReadIdentifier(file, length))
+    // An ID3v2 tag in front of the stream gives the fields when there is no APE tag.
+    const uint64_t start = SkipID3v2Tags(file, 0);
+    if (ReadAPETag(file, record) == 0 && start > 0) {
+        uint64_t id3v2Size = 0;
+        ReadID3Tags(file, id3v2Size, record);
+    }
+    if (!ReadIdentifier(file, start, length))
         return ReportNonValid(record, fileName, NonValidApe);
 
     StreamHeader header;
@@ -127,7 +132,7 @@ int ParseAPE(AnalysisRecord& record, platform::InputFile& file, std::u16string f
     if (header.version < DescriptorVersion)
         ReadOldHeader(file, header);
     else
-        ReadNewHeader(file, header);
+        ReadNewHeader(file, start, header);
 
     const uint64_t totalBlocks = TotalBlocks(header);
     if (totalBlocks == 0 || !IsPossibleSampleRate(header.sampleRate) ||

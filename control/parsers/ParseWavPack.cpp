@@ -38,6 +38,8 @@ constexpr uint8_t LargeSubBlock = 0x80;
 constexpr uint8_t OddSizeSubBlock = 0x40;
 constexpr uint8_t SubBlockFunction = 0x3F;
 constexpr uint8_t SampleRateSubBlock = 0x27;
+constexpr uint8_t DsdSubBlock = 0x0E;
+constexpr uint32_t DsdFlag = 1u << 31;
 constexpr unsigned CustomRateIndex = 15;
 // Real blocks carry a handful of sub-blocks before the audio; a damaged one is not walked far.
 constexpr int MaxSubBlocks = 64;
@@ -48,6 +50,8 @@ struct BlockHeader {
     uint32_t totalSamples = 0;
     uint32_t flags = 0;
     uint32_t sampleRate = 0;
+    // DSD: the stored bytes per second are sampleRate << dsdRateShift, eight samples each.
+    std::optional<unsigned> dsdRateShift;
 };
 
 // Case-sensitive, unlike the extension test that chose this parser.
@@ -75,32 +79,63 @@ unsigned SampleRateIndex(uint32_t flags) {
     return (flags >> SampleRateShift) & 0xF;
 }
 
-// A rate outside the table is stored in a sample-rate sub-block of the block: 3 or 4 bytes,
-// little-endian. 0 when the block has none.
-uint32_t ReadCustomSampleRate(platform::InputFile& file, uint64_t start, uint32_t blockSize) {
+struct SubBlock {
+    uint64_t position = 0; // of its data
+    uint64_t size = 0;
+};
+
+// The first metadata sub-block of the function in the block, when the block holds it whole.
+std::optional<SubBlock> FindSubBlock(platform::InputFile& file, uint64_t start, uint32_t blockSize,
+                                     uint8_t function) {
     const uint64_t end = start + 8 + uint64_t{blockSize};
     uint64_t position = start + BlockHeaderSize;
     for (int count = 0; count < MaxSubBlocks && position + 2 <= end; ++count) {
         uint8_t head[4] = {};
         file.Seek(static_cast<int64_t>(position), platform::InputFile::Origin::Begin);
         if (file.Read(head, 4) < 2)
-            return 0;
+            return std::nullopt;
         const bool large = (head[0] & LargeSubBlock) != 0;
         const uint64_t words = large ? uint64_t{LoadU32LE(head) >> 8} : head[1];
         position += large ? 4 : 2;
-        if ((head[0] & SubBlockFunction) == SampleRateSubBlock) {
-            const uint64_t size = words * 2 - ((head[0] & OddSizeSubBlock) != 0 ? 1 : 0);
-            if (size < 3 || size > 4 || position + size > end)
-                return 0;
-            uint8_t rate[4] = {};
-            file.Seek(static_cast<int64_t>(position), platform::InputFile::Origin::Begin);
-            if (file.Read(rate, static_cast<uint32_t>(size)) != size)
-                return 0;
-            return LoadU32LE(rate);
+        if ((head[0] & SubBlockFunction) == function) {
+            const uint64_t size =
+                words * 2 - ((head[0] & OddSizeSubBlock) != 0 && words > 0 ? 1 : 0);
+            if (position + size > end)
+                return std::nullopt;
+            return SubBlock{position, size};
         }
         position += words * 2;
     }
-    return 0;
+    return std::nullopt;
+}
+
+// A rate outside the table is stored in a sample-rate sub-block of the block: 3 or 4 bytes,
+// little-endian. 0 when the block has none.
+uint32_t ReadCustomSampleRate(platform::InputFile& file, uint64_t start, uint32_t blockSize) {
+    const std::optional<SubBlock> block = FindSubBlock(file, start, blockSize, SampleRateSubBlock);
+    if (!block || block->size < 3 || block->size > 4)
+        return 0;
+    uint8_t rate[4] = {};
+    file.Seek(static_cast<int64_t>(block->position), platform::InputFile::Origin::Begin);
+    if (file.Read(rate, static_cast<uint32_t>(block->size)) != block->size)
+        return 0;
+    return LoadU32LE(rate);
+}
+
+// DSD audio is stored in bytes of eight 1-bit samples, at the header's rate times the power of
+// two that the first byte of the DSD sub-block gives. Nothing when the block has no such
+// sub-block or its shift is beyond any real stream.
+std::optional<unsigned> ReadDsdRateShift(platform::InputFile& file, uint64_t start,
+                                         uint32_t blockSize) {
+    constexpr unsigned MaxRateShift = 8;
+    const std::optional<SubBlock> block = FindSubBlock(file, start, blockSize, DsdSubBlock);
+    uint8_t shift = 0;
+    if (!block || block->size < 1)
+        return std::nullopt;
+    file.Seek(static_cast<int64_t>(block->position), platform::InputFile::Origin::Begin);
+    if (file.Read(&shift, 1) != 1 || shift > MaxRateShift)
+        return std::nullopt;
+    return shift;
 }
 
 // A header cut off by the end of the file counts as no header.
@@ -118,6 +153,8 @@ bool ReadBlockHeader(platform::InputFile& file, uint64_t start, BlockHeader& hea
     header.sampleRate = index == CustomRateIndex
                             ? ReadCustomSampleRate(file, start, header.blockSize)
                             : SampleRates[index];
+    if ((header.flags & DsdFlag) != 0)
+        header.dsdRateShift = ReadDsdRateShift(file, start, header.blockSize);
     return true;
 }
 
@@ -133,11 +170,16 @@ std::u16string SampleFormatText(uint32_t flags) {
                       flags & HybridFlag ? "hybrid" : "lossless");
 }
 
+// The stored units (samples, or bytes of DSD) per second.
+double StoredRate(const BlockHeader& header) {
+    return static_cast<double>(header.sampleRate) * (1u << header.dsdRateShift.value_or(0));
+}
+
 // Length and bitrate stay empty when the stream's sample count is unknown.
 void WriteTiming(AnalysisRecord& record, const BlockHeader& header, uint64_t fileLength) {
     if (header.totalSamples == UnknownTotalSamples)
         return;
-    const double seconds = static_cast<double>(header.totalSamples) / header.sampleRate;
+    const double seconds = static_cast<double>(header.totalSamples) / StoredRate(header);
     record.Length = FormatLength(seconds);
     record.Bitrate = FormatWholeFileBitrate(fileLength, seconds);
 }
@@ -146,8 +188,13 @@ void WriteStreamFields(AnalysisRecord& record, const char* codec, const BlockHea
                        uint64_t fileLength) {
     record.Codec = FormatText("%s ver %d.%02d", codec, header.version >> 8, header.version & 0xFF);
     record.Channels = ChannelsText(header.flags);
-    record.AdditionalInfo = SampleFormatText(header.flags);
-    record.SamplingRate = FormatText("%u Hz", header.sampleRate);
+    if (header.dsdRateShift) {
+        record.AdditionalInfo = u"1 bit/sample (DSD)";
+        record.SamplingRate = FormatText("%.0f Hz", StoredRate(header) * 8);
+    } else {
+        record.AdditionalInfo = SampleFormatText(header.flags);
+        record.SamplingRate = FormatText("%u Hz", header.sampleRate);
+    }
     WriteTiming(record, header, fileLength);
 }
 

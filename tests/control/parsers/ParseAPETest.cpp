@@ -1,6 +1,7 @@
 #include "control/analysis/AnalysisDriver.h"
 #include "platform/CodePage.h"
 #include "tests/control/AnalyseForTest.h"
+#include "tests/control/TagTestBytes.h"
 #include "tests/control/parsers/TrailingTagBytes.h"
 #include "tests/support/TestSupport.h"
 
@@ -233,8 +234,6 @@ TEST_F(ParseAPETest, NonValidFilesAreReported) {
          u"Monkey\u2019s Audio (APE)"},
         {"another identifier", NewLayout(with([](ApeHeader& h) { h.id = "mac "; })),
          u"Monkey\u2019s Audio (APE)"},
-        {"an ID3v2 tag first", Concat(Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0}, NewLayout(valid)),
-         u"Monkey\u2019s Audio (APE)"},
         {"no frames", NewLayout(with([](ApeHeader& h) { h.totalFrames = 0; })),
          u"Monkey\u2019s Audio ver 3.99"},
         {"no frames, old header", OldLayout(with([](ApeHeader& h) {
@@ -306,6 +305,39 @@ TEST_F(ParseAPETest, TagIsReadBeforeTheStreamIsLookedAt) {
     EXPECT_EQ("Band", U8(bad.Artist));
 }
 
+// An ID3v2 tag in front of the stream is skipped before the identifier; its fields show when
+// the file has no APE tag.
+TEST_F(ParseAPETest, ID3v2TagInFrontIsSkipped) {
+    const Bytes id3 = tagtest::ID3v2Tag(
+        3,
+        tagtest::Cat({tagtest::TextFrame("TIT2", 0, tagtest::Text("In front")), Bytes(3000, 0)}));
+    const Bytes ape = testsupport::ApeTag({{"TITLE", "From APE"}});
+    ApeHeader old;
+    old.version = 3950;
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* codec;
+        const char* title;
+    } cases[] = {
+        {"new layout", Concat(id3, NewLayout({}, 5000)), "3.99", "In front"},
+        {"old layout", Concat(id3, OldLayout(old, 5000)), "3.95", "In front"},
+        {"two tags", Concat(Concat(id3, id3), NewLayout({}, 5000)), "3.99", "In front"},
+        {"APE tag wins", Concat(Concat(id3, NewLayout({}, 5000)), ape), "3.99", "From APE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto record = Analyse(dir.Write("i.ape", c.file));
+        EXPECT_EQ(0, record.Result) << U8(record.LastError);
+        EXPECT_EQ("Monkey\u2019s Audio ver " + std::string(c.codec), U8(record.Codec));
+        EXPECT_EQ("00:05:00.000", U8(record.Length));
+        EXPECT_EQ(c.title, U8(record.Title));
+    }
+    auto noStream = Analyse(dir.Write("n.ape", Concat(id3, Bytes(500, 0))));
+    EXPECT_EQ(1, noStream.Result);
+    EXPECT_EQ("In front", U8(noStream.Title));
+}
+
 // Too short for the tag reader's look at the last 128 or 1152 bytes: no tag, and no abort.
 TEST_F(ParseAPETest, ShortFilesAreAnalysedWithoutTags) {
     for (size_t size : {81, 100, 127, 128, 500}) {
@@ -333,8 +365,7 @@ struct PeerRow {
 
 // Expected texts worked out from each file's bytes. longloop.ape holds garbage in its header
 // fields (2,734,688,001 Hz, 50,688 channels), which make it non-valid; zerodiv.ape gives a
-// sample rate of 0; the ID3v2 tag of
-// mac-399-id3v2.ape hides the identifier, which must open the file.
+// sample rate of 0; the ID3v2 tag in front of mac-399-id3v2.ape is skipped.
 TEST(ParseAPEPeerSamples, EveryFileIsAnalysedAsItsBytesSay) {
     const std::string folder = SONO_PEER_SAMPLES "/";
     SKIP_WITHOUT_PEER_SAMPLES();
@@ -349,7 +380,8 @@ TEST(ParseAPEPeerSamples, EveryFileIsAnalysedAsItsBytesSay) {
          "44100 Hz", "2 channels", "0 kbps"},
         {"longloop.ape", 1, "3.99", "", "", "", "", ""},
         {"zerodiv.ape", 1, "0.15", "", "", "", "", ""},
-        {"mac-399-id3v2.ape", 1, nullptr, "", "", "", "", ""},
+        {"mac-399-id3v2.ape", 0, "3.99", "16 bit/sample (high compression)", "00:00:03.550",
+         "44100 Hz", "2 channels", "200 kbps"},
     };
     testsupport::MessageBoxCapture boxes;
     for (const PeerRow& row : rows) {

@@ -240,6 +240,42 @@ TEST_F(ParseWavPackTest, RateOutsideTheTableComesFromItsSubBlock) {
 }
 
 // A duration of one sample at 192 kHz makes the whole-file figure exceed 32 bits many times.
+// DSD (flag bit 31): the header's rate times 2 to the shift in the DSD sub-block counts bytes
+// of eight 1-bit samples. A DSD flag without the sub-block reads as a PCM stream.
+TEST_F(ParseWavPackTest, DsdStreamsShowTheirNativeRate) {
+    constexpr uint32_t Dsd = 1u << 31;
+    auto dsd = [](uint8_t shift, uint32_t totalSamples) {
+        BlockHeader h;
+        h.flags = Dsd | Bits8 | RateIndex(12); // 88,200
+        h.totalSamples = totalSamples;
+        Bytes out = BuildBlockHeader(h);
+        out.insert(out.end(), {0x21, 0x02, 'R', 'I', 'F', 'F', 0x0E, 0x01, shift, 0x00});
+        return out;
+    };
+    struct Case {
+        const char* what;
+        Bytes header;
+        const char* rate;
+        const char* info;
+        const char* length;
+    } cases[] = {
+        {"DSD64", dsd(2, 352800 * 10), "2822400 Hz", "1 bit/sample (DSD)", "00:00:10.000"},
+        {"DSD128", dsd(3, 352800 * 10), "5644800 Hz", "1 bit/sample (DSD)", "00:00:05.000"},
+        {"shift beyond any stream", dsd(9, 352800), "88200 Hz", "8 bit/sample (lossless mode)",
+         "00:00:04.000"},
+        {"no DSD sub-block", WithSampleRate(BuildBlockHeader({.flags = Dsd | RateIndex(12)}), 0),
+         "88200 Hz", "8 bit/sample (lossless mode)", "00:02:30.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto record = Analyse(dir.Write("d.wv", Placed(c.header, 0, 4096)));
+        EXPECT_EQ(0, record.Result) << U8(record.LastError);
+        EXPECT_EQ(c.rate, U8(record.SamplingRate));
+        EXPECT_EQ(c.info, U8(record.AdditionalInfo));
+        EXPECT_EQ(c.length, U8(record.Length));
+    }
+}
+
 TEST_F(ParseWavPackTest, BitrateOfAHugeFileDoesNotWrap) {
     BlockHeader header;
     header.totalSamples = 1;
@@ -470,8 +506,9 @@ TEST(ParseWavPackPeerSamples, EveryFileIsAnalysedAsItsBytesSay) {
     const PeerRow rows[] = {
         {"click.wv", "WavPack ver 4.06", "2 ch (joint stereo)", "16 bit/sample (lossless mode)",
          "44100 Hz", "00:00:00.078", "324 kbps", "", ""},
-        {"dsd_stereo.wv", "WavPack ver 4.16", "2 ch (true stereo)", "8 bit/sample (lossless mode)",
-         "88200 Hz", "00:00:00.800", "525 kbps", "Long Hard Road (excerpt)", "Lorna Hunt"},
+        // DSD64: ffprobe shows the byte rate, 352,800, and a length of 0.2 s.
+        {"dsd_stereo.wv", "WavPack ver 4.16", "2 ch (true stereo)", "1 bit/sample (DSD)",
+         "2822400 Hz", "00:00:00.200", "2103 kbps", "Long Hard Road (excerpt)", "Lorna Hunt"},
         {"four_channels.wv", "WavPack ver 4.07", "1 ch (mono)", "16 bit/sample (hybrid mode)",
          "44100 Hz", "00:00:03.833", "111 kbps", "", ""},
         {"infloop.wv", "WavPack ver 4.05", "1 ch (mono)", "16 bit/sample (lossless mode)",
