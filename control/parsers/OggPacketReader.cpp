@@ -144,9 +144,12 @@ bool OggPacketReader::Next(OggPacket& packet) {
     }
 }
 
-std::optional<uint64_t> LastGranulePosition(InputFile& file, uint32_t serial) {
+namespace {
+
+// The granule position of the last page of the stream that starts in the file's last bytes.
+std::optional<uint64_t> LastGranuleWithin(InputFile& file, uint32_t serial, uint64_t window) {
     const uint64_t length = file.GetLength();
-    const uint64_t tail = std::min(length, MaxPageSize + PageHeaderSize);
+    const uint64_t tail = std::min(length, window);
     std::vector<uint8_t> bytes(static_cast<size_t>(tail));
     file.Seek(static_cast<int64_t>(length - tail), InputFile::Origin::Begin);
     bytes.resize(file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
@@ -161,6 +164,19 @@ std::optional<uint64_t> LastGranulePosition(InputFile& file, uint32_t serial) {
             return granule;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<uint64_t> LastGranulePosition(InputFile& file, uint32_t serial) {
+    // Last pages are mostly a few kilobytes long; the largest possible one is looked through
+    // only when the small look finds none.
+    constexpr uint64_t SmallWindow = 8 * 1024;
+    if (std::optional<uint64_t> granule = LastGranuleWithin(file, serial, SmallWindow))
+        return granule;
+    if (file.GetLength() <= SmallWindow)
+        return std::nullopt;
+    return LastGranuleWithin(file, serial, MaxPageSize + PageHeaderSize);
 }
 
 } // namespace control

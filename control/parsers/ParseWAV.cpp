@@ -4,6 +4,7 @@
 #include "control/parsers/Parsers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -73,6 +74,11 @@ class ChunkWalk {
         chunk.size = LoadU32LE(header + 4);
         next_ = chunk.bodyStart + chunk.size + (chunk.size & 1);
         return true;
+    }
+
+    // Goes on after a chunk whose size is not the one its header records (the 64-bit form).
+    void ResumeAfter(uint64_t bodyStart, uint64_t size) {
+        next_ = size > UINT64_MAX - bodyStart - 1 ? UINT64_MAX : bodyStart + size + (size & 1);
     }
 
   private:
@@ -193,8 +199,7 @@ WaveChunks ReadChunks(InputFile& file, uint64_t afterFmt, const WaveLayout& layo
             const uint64_t size =
                 layout.ds64DataSize && chunk.size == SizeInDs64 ? *layout.ds64DataSize : chunk.size;
             found.dataBytes = std::min(size, file.GetLength() - chunk.bodyStart);
-            if (layout.ds64DataSize)
-                break; // the 64-bit size leaves the next chunk where the 32-bit one cannot say
+            walk.ResumeAfter(chunk.bodyStart, size);
         } else if ((IsChunk(chunk, "id3 ") || IsChunk(chunk, "ID3 ")) && !found.tagged) {
             found.tagged = ReadEmbeddedID3v2(file, chunk.bodyStart, chunk.size, texts);
         } else if (IsChunk(chunk, "LIST") && !info) {

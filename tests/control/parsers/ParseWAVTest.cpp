@@ -313,6 +313,11 @@ TEST_F(ParseWAVTest, SixtyFourBitFormTakesItsSizesFromDs64) {
          }(),
          1, ""},
     };
+    // The chunks after the data are found where the 64-bit size says.
+    auto tagged = Analyse(dir.Write(
+        "r.wav", Join({rf64("RF64", 176400 * 2, 0xFFFFFFFF), Info({{"INAM", "After"}})})));
+    EXPECT_EQ("After", U8(tagged.Title));
+    EXPECT_EQ("00:00:02.000", U8(tagged.Length));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto record = Analyse(dir.Write("r.wav", c.file));
