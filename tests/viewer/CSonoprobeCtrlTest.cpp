@@ -197,7 +197,7 @@ TEST(LoadAudioFile, FillsEveryFieldAndASecondFileLeavesNothingOfTheFirst) {
     fields.FilePath = Utf8ToUtf16(Samples + "tone.ogg");
     viewer::LoadAudioFile(control, fields);
     EXPECT_EQ(u"tone.ogg", fields.FileName);
-    EXPECT_EQ(u"", fields.Title);
+    EXPECT_EQ(u"Sample Tone", fields.Title); // its own comments; no album or year
     EXPECT_EQ(u"", fields.Album);
     EXPECT_EQ(u"", fields.Year);
     EXPECT_FALSE(viewer::EditTagsAllowed(fields.Codec));

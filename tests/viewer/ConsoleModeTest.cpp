@@ -1,7 +1,6 @@
 // Runs the real program in console mode, the way scripts use it.
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
-#include "tests/support/HostileFiles.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/CMyCommandLineInfo.h"
 #include "viewer/ConsoleReporter.h"
@@ -458,15 +457,22 @@ TEST_F(ConsoleModeTest, DecimalCommaLocaleGroupsSizesButKeepsDecimalPoints) {
         GTEST_SKIP() << "no locale sources to build de_DE.UTF-8 from (package locales)";
     std::string path = dir.Write("a.wav", Wave(44100, 2, 16));
     ASSERT_EQ(0, truncate(path.c_str(), 10584044));
-    for (const testsupport::HostileFile& file : testsupport::MakeHostileFiles())
-        if (file.name == "mp3-xing-frames-zero.mp3")
-            testsupport::WriteHostileFile(dir.path(), file);
+    // A Xing header of 8 frames in 2000 bytes: 76.5625 kbps.
+    Bytes xing = {0xFF, 0xFB, 0x90, 0x64};
+    xing.resize(36, 0);
+    testsupport::PutText(xing, "Xing");
+    testsupport::PutBE(xing, 1, 4);
+    testsupport::PutBE(xing, 8, 4);
+    xing.resize(417, 0);
+    xing.insert(xing.end(), {0xFF, 0xFB, 0x90, 0x64});
+    xing.resize(2000, 0);
+    dir.Write("xing.mp3", xing);
     std::string out;
-    EXPECT_EQ(0, Run("-a a.wav mp3-xing-frames-zero.mp3", &out, nullptr,
-                     "LOCPATH='" + locales + "' LC_ALL=de_DE.UTF-8"));
+    EXPECT_EQ(
+        0, Run("-a a.wav xing.mp3", &out, nullptr, "LOCPATH='" + locales + "' LC_ALL=de_DE.UTF-8"));
     EXPECT_NE(std::string::npos, out.find("Size      : 10.09 Mb ( 10.584.044 bytes )\n")) << out;
     EXPECT_NE(std::string::npos, out.find("~1411 kbps")) << out;
-    EXPECT_NE(std::string::npos, out.find("128.0 kbps (VBR)")) << out;
+    EXPECT_NE(std::string::npos, out.find("76.6 kbps (VBR)")) << out;
 }
 
 TEST(WildcardTest, MatchesWithoutLetterCase) {
