@@ -1,5 +1,5 @@
-#include "control/TagFieldMap.h"
-#include "control/TagTextBuffers.h"
+#include "control/tags/TagFieldMap.h"
+#include "control/tags/TagTextBuffers.h"
 #include "control/parsers/OggPacketReader.h"
 #include "control/parsers/ParserCommon.h"
 #include "control/parsers/Parsers.h"

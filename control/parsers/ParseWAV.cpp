@@ -1,5 +1,5 @@
-#include "control/TagReaders.h"
-#include "control/TagTextBuffers.h"
+#include "control/tags/TagReaders.h"
+#include "control/tags/TagTextBuffers.h"
 #include "control/parsers/ParserCommon.h"
 #include "control/parsers/Parsers.h"
 

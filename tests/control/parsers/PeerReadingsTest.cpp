@@ -1,6 +1,6 @@
 // Files made by encoders and taggers, analysed and compared with what ffprobe or mutagen read
 // from the same file: the formats and tag shapes that other programs write in the wild.
-#include "control/AnalysisDriver.h"
+#include "control/analysis/AnalysisDriver.h"
 #include "platform/CodePage.h"
 #include "tests/control/AnalyseForTest.h"
 #include "tests/support/TestSupport.h"
