@@ -2,12 +2,17 @@
 
 #include "platform/FileError.h"
 #include "platform/FileSystemSteps.h"
+#include "platform/RegularFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -24,15 +29,52 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+constexpr char TemporaryPrefix[] = ".tagwrite-";
+constexpr size_t TemporaryPrefixLength = sizeof TemporaryPrefix - 1;
+constexpr size_t UniqueLetters = 8;   // a name given to an unnamed file
+constexpr size_t FallbackLetters = 6; // mkostemp's
+
 // A short hidden name: the target's own name may leave no room for a longer one.
 std::string UniqueName(const std::string& folder) {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof Letters - 2);
-    std::string name = folder + "/.tagwrite-";
-    for (int i = 0; i < 8; ++i)
+    std::string name = folder + "/" + TemporaryPrefix;
+    for (size_t i = 0; i < UniqueLetters; ++i)
         name.push_back(Letters[pick(random)]);
     return name;
+}
+
+bool IsTemporaryName(std::string_view name) {
+    const size_t letters = name.size() - std::min(name.size(), TemporaryPrefixLength);
+    if (name.substr(0, TemporaryPrefixLength) != TemporaryPrefix ||
+        (letters != UniqueLetters && letters != FallbackLetters))
+        return false;
+    for (char c : name.substr(TemporaryPrefixLength))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+bool SameFileStatus(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the entry when it is a temporary file that no replacement holds: its lock can be had.
+bool RemoveIfAbandoned(int folderFd, const char* name) {
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    struct stat named {};
+    // Still the same file under the name once it is locked: no other cleaner took it meanwhile.
+    const bool abandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                           ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           SameFileStatus(opened, named);
+    const bool removed = abandoned && ::unlinkat(folderFd, name, 0) == 0;
+    ::close(fd);
+    return removed;
 }
 
 // The path through which an open file can be linked into a folder.
@@ -76,7 +118,7 @@ void CloseQuietly(int& fd) {
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return SameFileStatus(a, b);
 }
 
 } // namespace
@@ -125,24 +167,59 @@ bool FileReplacement::OpenTarget() {
 
 bool FileReplacement::CreateTemporary() {
     const std::string folder = FolderOf(target_);
+    // What killed writes left here goes before this one adds its own.
+    RemoveAbandonedTemporaryFiles(folder);
     temporaryFd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     // The unnamed file gets its name through /proc at the end: without /proc, a named one.
-    if (temporaryFd_ >= 0 && ::access(SelfLink(temporaryFd_).c_str(), F_OK) == 0) {
+    // Locked for as long as this replacement lives, so that a name it gets later is never taken
+    // for one that a killed process left.
+    if (temporaryFd_ >= 0 && ::access(SelfLink(temporaryFd_).c_str(), F_OK) == 0 &&
+        ::flock(temporaryFd_, LOCK_EX | LOCK_NB) == 0) {
         temporary_ = folder + "/(unnamed)";
         temporaryUnnamed_ = true;
         return true;
     }
     CloseQuietly(temporaryFd_);
-    std::string name = folder + "/.tagwrite-XXXXXX";
-    temporaryFd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (temporaryFd_ < 0)
-        return false;
-    temporary_ = name;
-    if (::flock(temporaryFd_, LOCK_EX | LOCK_NB) != 0) {
-        RemoveTemporary();
-        return false;
+    // A cleaner in another process may take a named file in the instant before it is locked:
+    // then the name no longer names it, and another one is made.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder + "/" + TemporaryPrefix + std::string(FallbackLetters, 'X');
+        temporaryFd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (temporaryFd_ < 0)
+            return false;
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(temporaryFd_, LOCK_EX | LOCK_NB) == 0 && ::fstat(temporaryFd_, &opened) == 0 &&
+            ::stat(name.c_str(), &named) == 0 && SameFile(opened, named)) {
+            temporary_ = name;
+            return true;
+        }
+        CloseQuietly(temporaryFd_);
     }
-    return true;
+    return false;
+}
+
+size_t FileReplacement::RemoveAbandonedTemporaryFiles(const std::string& folder) {
+    const int folderFd = OpenFolder(folder);
+    if (folderFd < 0)
+        return 0;
+    DIR* entries = ::fdopendir(folderFd);
+    if (!entries) {
+        ::close(folderFd);
+        return 0;
+    }
+    std::vector<std::string> candidates;
+    while (const struct dirent* entry = ::readdir(entries))
+        if (IsTemporaryName(entry->d_name))
+            candidates.emplace_back(entry->d_name);
+    size_t removed = 0;
+    for (const std::string& name : candidates)
+        if (RemoveIfAbandoned(::dirfd(entries), name.c_str()))
+            ++removed;
+    if (removed > 0)
+        SyncFolder(folder);
+    ::closedir(entries);
+    return removed;
 }
 
 size_t FileReplacement::ReadTarget(uint64_t offset, void* buffer, size_t count) const {

@@ -13,9 +13,12 @@ namespace platform {
 // Until then the target is untouched. The temporary file has no name until the rename where
 // the file system allows that, so a killed process leaves nothing behind; elsewhere it has a
 // short hidden name, so any target name works. A replacement that does not get that far
-// removes its temporary file. The target is held with an exclusive lock meanwhile, so that an
-// analysis or another write cannot open it; a program that ignores the lock and changes the
-// file meanwhile makes the replacement fail rather than lose its change.
+// removes its temporary file; a killed one may leave a name (".tagwrite-" and eight letters)
+// that the next replacement in that folder removes: each replacement holds a lock on its
+// temporary file while it lives, so one that no one holds is abandoned. The target is held with an
+// exclusive lock meanwhile, so that an analysis or another write cannot open it; a program that
+// ignores the lock and changes the file meanwhile makes the replacement fail rather than lose its
+// change.
 class FileReplacement {
   public:
     explicit FileReplacement(const std::string& path);
@@ -35,6 +38,8 @@ class FileReplacement {
     // reading it through other means while it is held.
     const std::string& TargetPath() const { return target_; }
     int TargetDescriptor() const { return targetFd_; }
+    // The temporary file's open descriptor, to read back what was written.
+    int TemporaryDescriptor() const { return temporaryFd_; }
     // The target's status as it was opened: its size and times.
     const struct stat& TargetStatus() const { return opened_; }
     // Reads up to count bytes of the target from the offset; fewer only at its end. Throws
@@ -51,6 +56,10 @@ class FileReplacement {
     // modification or change time is no longer what it was when it was opened, or its path
     // names another file now, or the rename fails; the temporary file is then removed.
     bool Replace();
+
+    // Removes the temporary files in the folder that replacements made and no replacement
+    // holds any more (left by a killed process); returns how many. Errors are ignored.
+    static size_t RemoveAbandonedTemporaryFiles(const std::string& folder);
 
   private:
     [[noreturn]] void Fail(const std::string& operation, const std::string& path) const;

@@ -144,6 +144,8 @@ CTrackwrightDlg::CTrackwrightDlg(viewer::CSonoprobeCtrl& control, TaggerSettings
       trackList_(std::make_unique<MainWindowTrackList>(*this)),
       journal_(SaveJournal::FolderFor(platform::Utf16ToUtf8(TaggerSettings::Company),
                                       platform::Utf16ToUtf8(settings_.ApplicationName()))) {
+    // A save that was killed left its journal entries unfinished and maybe a temporary file.
+    journal_.ResolveUnfinished();
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QString::fromUtf16(CaptionText));
     QFont font(QStringLiteral("Tahoma"));

@@ -1,5 +1,7 @@
 #include "tagger/FolderListing.h"
 
+#include "platform/FileReplacement.h"
+
 #include <algorithm>
 #include <strings.h>
 
@@ -18,6 +20,9 @@ bool HasMp3Extension(const std::string& name) {
 std::vector<std::string> FolderListing::Mp3Files(const std::string& folder) {
     std::vector<std::string> names;
     const std::string base = folder.empty() ? std::string("./") : folder;
+    // Copies that killed saves left (hidden, as large as the files) go before anyone sees the
+    // folder; those of saves still running stay.
+    platform::FileReplacement::RemoveAbandonedTemporaryFiles(base);
     DIR* directory = opendir(base.c_str());
     if (!directory)
         return names;

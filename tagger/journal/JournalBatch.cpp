@@ -1,6 +1,7 @@
 #include "tagger/journal/JournalBatch.h"
 
 #include "platform/AtomicTextFile.h"
+#include "platform/FileReplacement.h"
 #include "tagger/journal/TaggedFileState.h"
 
 #include <algorithm>
@@ -116,6 +117,30 @@ std::vector<JournalBatch::Item> JournalBatch::Items() const {
         items.push_back(std::move(item));
     }
     return items;
+}
+
+size_t JournalBatch::ResolveUnfinished() {
+    size_t settled = 0;
+    for (const Item& item : Items()) {
+        if (!item.entry || item.after || item.afterDamaged)
+            continue;
+        const std::string& path = item.entry->path;
+        const size_t slash = path.rfind('/');
+        platform::FileReplacement::RemoveAbandonedTemporaryFiles(
+            slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
+        const std::string stem =
+            folder_ + "/" + item.name.substr(0, item.name.size() - std::strlen(EntrySuffix));
+        const std::optional<FileStamp> now = FileStamp::Of(path);
+        if (now && *now != item.entry->before) {
+            if (platform::AtomicTextFile::Replace(stem + AfterSuffix,
+                                                  JournalEntry::EncodeStamp(*now), RecordMode) != 0)
+                continue;
+        } else {
+            ::unlink((stem + EntrySuffix).c_str());
+        }
+        ++settled;
+    }
+    return settled;
 }
 
 size_t JournalBatch::WrittenFiles() const {

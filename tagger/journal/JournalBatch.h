@@ -38,6 +38,12 @@ class JournalBatch {
     // Removes the batch when no file of it was written.
     void Close();
 
+    // Settles the entries of writes that never finished (the program was killed during the
+    // save): the temporary files that they left beside their files are removed; a file that
+    // now holds the new content gets its stamp after the save, one that is still as recorded
+    // loses its entry. Returns how many entries it settled.
+    size_t ResolveUnfinished();
+
     std::vector<Item> Items() const;
     // The number of files that were written (entries with a stamp after the save).
     size_t WrittenFiles() const;

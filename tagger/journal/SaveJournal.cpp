@@ -116,6 +116,12 @@ std::optional<JournalBatch> SaveJournal::NewestToUndo() const {
 
 // From the newest back: once a batch does not fit, it and every older one go, so that the
 // batches left are the newest ones without a gap.
+void SaveJournal::ResolveUnfinished() const {
+    for (JournalBatch& batch : Batches())
+        if (batch.ResolveUnfinished() > 0 && batch.WrittenFiles() == 0)
+            batch.Remove();
+}
+
 void SaveJournal::Prune() const {
     const std::vector<JournalBatch> batches = Batches();
     size_t kept = 0;

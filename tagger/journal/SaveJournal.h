@@ -27,6 +27,9 @@ class SaveJournal {
     std::optional<JournalBatch> BeginBatch(std::string& why) const;
     // The newest batch that was not undone yet.
     std::optional<JournalBatch> NewestToUndo() const;
+    // Settles what saves that were killed left (see JournalBatch::ResolveUnfinished); a batch
+    // in which nothing was written goes. Called when the program starts.
+    void ResolveUnfinished() const;
     // Drops the oldest batches beyond the count and the size.
     void Prune() const;
     // Oldest first.

@@ -19,6 +19,7 @@ using namespace tagtest;
 using namespace writertest;
 using testsupport::MessageBoxCapture;
 using testsupport::ReadFileBytes;
+using testsupport::RunCommand;
 using testsupport::TempDir;
 
 namespace {
@@ -110,6 +111,42 @@ TEST_F(ID3v2TagWriterCrashTest, AKillAtAnyCheckpointLeavesTheOldOrTheWholeNewFil
         // What a crash leaves behind does not stand in the way of the next write.
         EXPECT_TRUE(Write(path, SampleTexts()));
         EXPECT_EQ(fresh, ReadFileBytes(path));
+    }
+}
+
+// The writer in a process of its own, killed by a tracer at the n-th call of one of its file
+// system calls, for every n that it makes: the old or the new file, and once another write
+// went through that folder, nothing else beside them (a killed write may leave a name of its
+// finished temporary file between linking and renaming it).
+TEST_F(ID3v2TagWriterCrashTest, AKillAtEachFileSystemCallLeavesTheOldOrTheNewFileAndNothingElse) {
+    if (RunCommand("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing";
+    const Bytes old = OldFile(6);
+    const Bytes fresh = NewFile(old);
+    const std::string helper = std::string(SONO_BIN_DIR) + "/write_tags_once";
+    for (const std::string calls :
+         {"write", "fchown", "fchmod", "fsync", "linkat", "rename,renameat,renameat2"}) {
+        unsigned killed = 0;
+        for (unsigned n = 1; n < 100; ++n) {
+            SCOPED_TRACE(calls + " call " + std::to_string(n));
+            TempDir dir;
+            const std::string path = dir.Write("a.mp3", old);
+            const int status = RunCommand(
+                "ASAN_OPTIONS=detect_leaks=0 exec strace -qq -o /dev/null -e trace=" + calls +
+                " -e inject=" + calls + ":signal=KILL:when=" + std::to_string(n) + " '" + helper +
+                "' '" + path + "'");
+            const Bytes after = ReadFileBytes(path);
+            if (status == 0) { // the writer makes fewer calls: it ran to its end
+                EXPECT_EQ(fresh, after);
+                break;
+            }
+            ++killed;
+            EXPECT_TRUE(after == old || after == fresh) << "exit status " << status;
+            const std::string other = dir.Write("b.mp3", old);
+            ASSERT_TRUE(Write(other, SampleTexts()));
+            EXPECT_EQ((std::vector<std::string>{"a.mp3", "b.mp3"}), FolderEntries(dir.path()));
+        }
+        EXPECT_GT(killed, 0u) << calls;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,6 +215,34 @@ TEST_F(JournalTest, AFailedWriteLeavesNoBatchBehind) {
     EXPECT_FALSE(batch->Record(files.path() + "/missing.mp3", why));
     batch->Close();
     EXPECT_TRUE(journal.Batches().empty());
+}
+
+// What a save killed in the middle leaves: one file written but not yet stamped in the journal,
+// one recorded but not yet written, and the name of a finished temporary file that the killed
+// writer gave it just before its rename. The next start settles all three.
+TEST_F(JournalTest, TheNextStartSettlesWhatAKilledSaveLeft) {
+    const std::string written = Make("written.mp3", TagKind::CoverArt);
+    const std::string untouched = Make("untouched.mp3", TagKind::Version24);
+    if (written.empty() || untouched.empty())
+        GTEST_SKIP() << "encoder or mutagen missing";
+    const testsupport::Bytes original = ReadFileBytes(written);
+    std::string why;
+    std::optional<JournalBatch> batch = journal.BeginBatch(why);
+    ASSERT_TRUE(batch) << why;
+    ASSERT_TRUE(batch->Record(written, why)) << why;
+    ASSERT_TRUE(control::WriteID3v2Tags(platform::Utf8ToUtf16(written), u"Saved", u"", u"", u"",
+                                        u"", u"", u"", true, 0));
+    ASSERT_TRUE(batch->Record(untouched, why)) << why;
+    const std::string leftover = files.Write(".tagwrite-k1ll3d00", ReadFileBytes(untouched));
+
+    journal.ResolveUnfinished();
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    const std::vector<JournalBatch::Item> items = journal.Batches().at(0).Items();
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ(written, items[0].entry->path);
+    EXPECT_EQ(FileStamp::Of(written), items[0].after);
+    EXPECT_EQ(1u, UndoNewest().restored.size());
+    EXPECT_EQ(original, ReadFileBytes(written));
 }
 
 // The save runs in a child process that is killed at a random moment, many times: the journal
