@@ -222,6 +222,33 @@ TEST_F(TaggerWindow, AFailedWriteKeepsItsMarkAndIsNamedInOneMessage) {
     EXPECT_NE(summary.find(u"b.mp3"), std::u16string::npos);
 }
 
+TEST_F(TaggerWindow, FilesWithoutMpegAudioAreLeftAloneAndNamed) {
+    const testsupport::Bytes flac =
+        ReadFileBytes(std::string(SONO_SOURCE_DIR) + "/samples/tone.flac");
+    const testsupport::Bytes text = {'m', 'i', 'l', 'k', '\n'};
+    files.Write("empty.mp3", testsupport::Bytes{});
+    files.Write("flac.mp3", flac);
+    files.Write("notes.mp3", text);
+    Write("song.mp3", {{"TPE1", "Old"}});
+    Open();
+    for (int row = 0; row < 4; ++row) {
+        Grid().SetCellText(row, Columns::Artist, "New");
+        window->MarkRow(row);
+    }
+    Select({0, 1, 2, 3});
+    window->SaveTags();
+    EXPECT_EQ(testsupport::Bytes{}, ReadFileBytes(files.path() + "/empty.mp3"));
+    EXPECT_EQ(flac, ReadFileBytes(files.path() + "/flac.mp3"));
+    EXPECT_EQ(text, ReadFileBytes(files.path() + "/notes.mp3"));
+    EXPECT_EQ(ArtistOnDisk("song.mp3"), u"New");
+    ASSERT_FALSE(boxes->shown().empty());
+    const std::u16string& summary = boxes->shown().back().text;
+    EXPECT_NE(summary.find(u"could not be written"), std::u16string::npos);
+    for (const char16_t* name : {u"empty.mp3", u"flac.mp3", u"notes.mp3"})
+        EXPECT_NE(summary.find(name), std::u16string::npos) << platform::Utf16ToUtf8(name);
+    EXPECT_EQ(summary.find(u"song.mp3"), std::u16string::npos);
+}
+
 TEST_F(TaggerWindow, ClosingWithMarksAsksAndYesSavesEveryMarkedRow) {
     for (bool yes : {false, true}) {
         boxes.reset();
