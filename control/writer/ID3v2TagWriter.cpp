@@ -6,14 +6,17 @@
 #include "control/tags/TagReaders.h"
 #include "control/writer/ID3v2FrameConverter.h"
 #include "control/writer/ID3v2TagBuilder.h"
+#include "control/writer/ID3v2WriteProof.h"
 #include "platform/CodePage.h"
 #include "platform/FileError.h"
 #include "platform/FileReplacement.h"
+#include "platform/FileSystemSteps.h"
 #include "platform/InputFile.h"
 #include "platform/MessageBox.h"
 #include "platform/PathEncoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -32,6 +35,13 @@ ID3v2WriteCheckpointHook& CheckpointHook() {
     static ID3v2WriteCheckpointHook hook;
     return hook;
 }
+
+ID3v2WriteFaultHook& FaultHook() {
+    static ID3v2WriteFaultHook hook;
+    return hook;
+}
+
+std::atomic<bool> proofOn{true};
 
 // Numbers the checkpoints of one write.
 class Checkpoints {
@@ -79,15 +89,30 @@ std::u16string NameOfPath(const std::u16string& path) {
     return path.substr(path.rfind(u'/') + 1);
 }
 
-// Whether the analysis of the file, under the name it was given, finds MPEG audio in it: a tag
-// in front of anything else (a FLAC file, a text, an empty file named ".mp3") would spoil it.
-bool HoldsMpegAudio(const platform::FileReplacement& file, const std::u16string& path) {
+// Where the analysis of the file, under the name it was given, finds its MPEG audio, and the
+// header there; nothing when it finds none: a tag in front of anything else (a FLAC file, a
+// text, an empty file named ".mp3") would spoil it.
+struct MpegAudioStart {
+    uint64_t offset = 0;
+    uint32_t header = 0;
+};
+
+std::optional<MpegAudioStart> FindMpegAudioStart(const platform::FileReplacement& file,
+                                                 const std::u16string& path) {
     const std::u16string name = NameOfPath(path);
     platform::InputFile input;
     if (SelectParser(name) != ParseMP3 ||
         !input.OpenHeld(file.TargetDescriptor(), file.TargetPath()))
-        return false;
-    return FindMpegAudio(input, OldTagExtent(file).headerAndBody, name).has_value();
+        return std::nullopt;
+    const std::optional<uint64_t> found =
+        FindMpegAudio(input, OldTagExtent(file).headerAndBody, name);
+    if (!found)
+        return std::nullopt;
+    uint8_t header[4] = {};
+    input.Seek(static_cast<int64_t>(*found), platform::InputFile::Origin::Begin);
+    input.Read(header, sizeof header);
+    return MpegAudioStart{*found, uint32_t{header[0]} << 24 | uint32_t{header[1]} << 16 |
+                                      uint32_t{header[2]} << 8 | header[3]};
 }
 
 // The fields whose new text is what an analysis with the code page shows of the old tag: the
@@ -118,9 +143,16 @@ TagFieldSet UnchangedFields(const std::string& oldTag, const ID3v2TagTexts& text
     return unchanged;
 }
 
-// The new tag: the frames of the changed fields, then what the old tag keeps. Nothing when the
-// old tag holds a frame that the new one cannot carry or the tag grows too large.
-std::optional<std::string> NewTag(const OldTag& old, const ID3v2TagTexts& texts,
+// The new tag: the frames of the changed fields, then what the old tag keeps.
+struct NewTagParts {
+    std::string tag;
+    size_t keptAt = 0; // where the kept frames begin
+    std::vector<ID3v2FieldFrame> written;
+};
+
+// Nothing when the old tag holds a frame that the new one cannot carry or the tag grows too
+// large.
+std::optional<NewTagParts> NewTag(const OldTag& old, const ID3v2TagTexts& texts,
                                   const std::vector<ID3v2FieldFrame>& fieldFrames,
                                   uint32_t codePage) {
     KeptID3v2Frames kept;
@@ -134,14 +166,34 @@ std::optional<std::string> NewTag(const OldTag& old, const ID3v2TagTexts& texts,
             return std::nullopt;
         kept = *frames;
     }
+    NewTagParts parts;
     std::string frames;
     for (const ID3v2FieldFrame& fieldFrame : fieldFrames)
-        if (!kept.carried[static_cast<size_t>(fieldFrame.field)])
+        if (!kept.carried[static_cast<size_t>(fieldFrame.field)]) {
             frames += fieldFrame.frame;
-    return ID3v2TagBuilder::Tag(frames + kept.frames);
+            parts.written.push_back(fieldFrame);
+        }
+    parts.keptAt = TagHeaderSize + frames.size();
+    std::optional<std::string> tag = ID3v2TagBuilder::Tag(frames + kept.frames);
+    if (!tag)
+        return std::nullopt;
+    parts.tag = std::move(*tag);
+    return parts;
 }
 
-void CopyRest(platform::FileReplacement& file, uint64_t from, Checkpoints& checkpoints) {
+// Appends to the temporary file; a test's fault hook may change the bytes on their way.
+void Append(platform::FileReplacement& file, std::string_view bytes, uint64_t at) {
+    if (!FaultHook()) {
+        file.Write(bytes);
+        return;
+    }
+    std::string changed(bytes);
+    FaultHook()(at, changed);
+    file.Write(changed);
+}
+
+void CopyRest(platform::FileReplacement& file, uint64_t from, uint64_t to, ID3v2WriteProof& proof,
+              Checkpoints& checkpoints) {
     std::string block(CopyBlockSize, '\0');
     for (uint64_t position = from; position < file.TargetLength();) {
         const size_t wanted =
@@ -149,29 +201,74 @@ void CopyRest(platform::FileReplacement& file, uint64_t from, Checkpoints& check
         const size_t got = file.ReadTarget(position, block.data(), wanted);
         if (got == 0)
             return; // the file became shorter: the length check finds it
-        file.Write(std::string_view(block.data(), got));
+        const std::string_view bytes(block.data(), got);
+        proof.AddAudio(bytes);
+        Append(file, bytes, to + (position - from));
         checkpoints.Reach();
         std::this_thread::sleep_for(CopyPause);
         position += got;
     }
 }
 
-// Writes the new tag and the rest of the old file into the temporary file. False when the
-// old tag claims more than the file holds or cannot be carried over, the new tag is too
-// large, or the copy came out short.
-bool WriteNewContent(platform::FileReplacement& file, const ID3v2TagTexts& texts,
-                     const std::vector<ID3v2FieldFrame>& fieldFrames, uint32_t codePage,
-                     Checkpoints& checkpoints) {
+// Writes the new tag and the rest of the old file into the temporary file; what the written
+// file must then hold. Nothing when the old tag claims more than the file holds or cannot be
+// carried over, the new tag is too large, or the copy came out short.
+std::optional<ID3v2WriteProof> WriteNewContent(platform::FileReplacement& file,
+                                               const ID3v2TagTexts& texts,
+                                               const std::vector<ID3v2FieldFrame>& fieldFrames,
+                                               uint32_t codePage, const MpegAudioStart& audio,
+                                               Checkpoints& checkpoints) {
     const OldTag old = ReadOldTag(file);
     if (old.length > file.TargetLength())
-        return false;
-    const std::optional<std::string> tag = NewTag(old, texts, fieldFrames, codePage);
+        return std::nullopt;
+    const std::optional<NewTagParts> tag = NewTag(old, texts, fieldFrames, codePage);
     if (!tag)
-        return false;
-    file.Write(*tag);
+        return std::nullopt;
+    ID3v2WriteProof proof(tag->tag, tag->keptAt, tag->written, codePage);
+    if (audio.offset >= old.length)
+        proof.ExpectMpegAudio(audio.offset - old.length, audio.header);
+    Append(file, tag->tag, 0);
     checkpoints.Reach();
-    CopyRest(file, old.length, checkpoints);
-    return file.WrittenLength() == tag->size() + (file.TargetLength() - old.length);
+    CopyRest(file, old.length, tag->tag.size(), proof, checkpoints);
+    if (file.WrittenLength() != tag->tag.size() + (file.TargetLength() - old.length))
+        return std::nullopt;
+    return proof;
+}
+
+// Reads the finished temporary file back; false, with the difference shown, when it does not
+// hold what it must.
+bool Proven(const platform::FileReplacement& file, const ID3v2WriteProof& proof,
+            const std::u16string& path) {
+    if (!proofOn.load())
+        return true;
+    platform::InputFile written;
+    if (!written.OpenHeld(file.TemporaryDescriptor(), file.TargetPath()))
+        return false;
+    const std::optional<std::u16string> failure = proof.Check(written, NameOfPath(path));
+    if (failure)
+        platform::ShowMessage(*failure, u"Error!", platform::MB_OK | platform::MB_ICONERROR);
+    return !failure;
+}
+
+// A file with more than one name (hard links, as a library and a backup or seeding folder share
+// the disk) would be split by the replacement: a new file under this name, the old tag under
+// the others. Refused with a message that names them.
+bool RefusedForItsOtherNames(const platform::FileReplacement& file) {
+    const struct stat& status = file.TargetStatus();
+    if (status.st_nlink <= 1)
+        return false;
+    const std::vector<std::string> others = platform::OtherNamesInFolder(file.TargetPath(), status);
+    std::u16string text = platform::PathToWide(file.TargetPath()) +
+                          u"\nhas other names (hard links) that would keep the old tag:";
+    for (const std::string& other : others)
+        text += u"\n" + platform::PathToWide(other);
+    const uint64_t elsewhere = uint64_t{status.st_nlink} - 1 - others.size();
+    if (elsewhere > 0)
+        text += u"\n" + platform::Utf8ToUtf16(std::to_string(elsewhere)) +
+                (elsewhere == 1 ? u" in another folder" : u" in other folders");
+    text += u"\nIts tag was not written, so that all its names keep showing the same file.";
+    platform::ShowMessage(text, u"Error!", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return true;
 }
 
 void ShowFileError(const platform::FileError& error) {
@@ -185,6 +282,14 @@ void ShowFileError(const platform::FileError& error) {
 
 void SetID3v2WriteCheckpointHook(ID3v2WriteCheckpointHook hook) {
     CheckpointHook() = std::move(hook);
+}
+
+void SetID3v2WriteFaultHook(ID3v2WriteFaultHook hook) {
+    FaultHook() = std::move(hook);
+}
+
+void SetID3v2WriteProof(bool on) {
+    proofOn.store(on);
 }
 
 bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
@@ -201,16 +306,22 @@ bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
         return false;
     try {
         platform::FileReplacement replacement(platform::WideToPath(path));
-        if (!replacement.OpenTarget() || !HoldsMpegAudio(replacement, path) ||
-            !replacement.CreateTemporary())
+        if (!replacement.OpenTarget())
+            return false;
+        const std::optional<MpegAudioStart> audio = FindMpegAudioStart(replacement, path);
+        if (!audio || RefusedForItsOtherNames(replacement) || !replacement.CreateTemporary())
             return false;
         Checkpoints checkpoints;
         try {
             checkpoints.Reach();
-            if (!WriteNewContent(replacement, texts, fieldFrames, codePage, checkpoints))
+            const std::optional<ID3v2WriteProof> proof =
+                WriteNewContent(replacement, texts, fieldFrames, codePage, *audio, checkpoints);
+            if (!proof)
                 return false;
             replacement.Finish();
             checkpoints.Reach();
+            if (!Proven(replacement, *proof, path))
+                return false;
         } catch (const platform::FileError& error) {
             ShowFileError(error);
             return false;

@@ -15,10 +15,17 @@ namespace control {
 // bytes of the code page (0 is the locale's ANSI code page), or UTF-16 for a text that the code
 // page cannot hold whole.
 //
+// Before the finished new file replaces the old one, it is read back through the component's
+// reader and must hold the new tag byte for byte (the written fields as the reader shows the
+// texts given, the kept frames as converted), the old file's audio bytes behind it (a digest
+// taken while copying), and the MPEG audio where the tag ends with the header it had before;
+// a difference fails the write with a message that says what differed.
+//
 // True when the file was rewritten. False, with the file untouched and no temporary file
 // left, when it cannot be opened or locked, is no regular file or read-only, holds no MPEG
 // audio that the analysis of a file of its name finds (no ".mp3" name, a FLAC file, a text, an
-// empty file), its folder takes
+// empty file), has other names (hard links, which the new file would split off: a message
+// names them), its folder takes
 // no new file, its old tag claims more bytes than the file holds or holds a frame that version
 // 2.3 cannot carry, another program changed the file during the write, a file operation
 // fails, or anything else goes wrong; a failure while the new content is written is also
@@ -38,5 +45,13 @@ bool WriteID3v2Tags(const std::u16string& file, const std::u16string& title,
 // removes it.
 using ID3v2WriteCheckpointHook = std::function<void(unsigned checkpoint)>;
 void SetID3v2WriteCheckpointHook(ID3v2WriteCheckpointHook hook);
+
+// Tests of the proof put a fault into a write: the hook gets each piece of the new file (its
+// offset there and its bytes, which it may change) on its way into the temporary file. An
+// empty hook removes it.
+using ID3v2WriteFaultHook = std::function<void(uint64_t offset, std::string& bytes)>;
+void SetID3v2WriteFaultHook(ID3v2WriteFaultHook hook);
+// Each write is proven before it replaces the file; off only to measure what that costs.
+void SetID3v2WriteProof(bool on);
 
 } // namespace control

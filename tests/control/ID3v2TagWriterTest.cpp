@@ -609,4 +609,28 @@ TEST(ID3v2TagWriterTest, ReadingTheOldTagLeavesTheAnalysisTextsAlone) {
     EXPECT_EQ("an analysis under way", control::ModuleTagTexts().Text(control::TagField::Title));
 }
 
+TEST(ID3v2TagWriterTest, AFileWithOtherNamesIsNotSplitAndTheMessageNamesThem) {
+    TempDir dir;
+    const Bytes content = Cat({ID3v2Tag(3, TextFrame("TIT2", 0, Text("Old"))), MpegAudio(2)});
+    const std::string path = dir.Write("a.mp3", content);
+    std::filesystem::create_directory(dir.path() + "/backup");
+    const std::vector<std::string> names = {path, dir.path() + "/b.mp3",
+                                            dir.path() + "/backup/a.mp3"};
+    for (size_t i = 1; i < names.size(); ++i)
+        ASSERT_EQ(0, ::link(path.c_str(), names[i].c_str()));
+    MessageBoxCapture boxes;
+    EXPECT_FALSE(Write(path, SampleTexts()));
+    for (const std::string& name : names) {
+        EXPECT_EQ(content, ReadFileBytes(name)) << name;
+        struct stat status {};
+        ASSERT_EQ(0, ::stat(name.c_str(), &status));
+        EXPECT_EQ(3u, status.st_nlink) << name;
+    }
+    EXPECT_EQ((std::vector<std::string>{"a.mp3", "b.mp3", "backup"}), FolderEntries(dir.path()));
+    ASSERT_EQ(1u, boxes.shown().size());
+    const std::string text = U8(boxes.shown()[0].text);
+    EXPECT_NE(std::string::npos, text.find(dir.path() + "/b.mp3")) << text;
+    EXPECT_NE(std::string::npos, text.find("1 in another folder")) << text;
+}
+
 } // namespace
