@@ -5,6 +5,8 @@
 # package leaves nothing behind. Desktop entries, icons and the MIME types
 # they open go where the desktop looks for them.
 include(GNUInstallDirs)
+# The source root from this file's own place: the fuzz project includes it from fuzz/.
+get_filename_component(SONO_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(SONO_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/sonoprobe)
 
 # sono_install_desktop_program(<target> <desktop entry file>): the program into the program
@@ -28,7 +30,7 @@ function(sono_install_program_libraries)
                           RUNTIME DESTINATION ${SONO_INSTALL_PROGRAM_DIR})
 endfunction()
 
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(DIRECTORY ${SONO_SOURCE_ROOT}/data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # sono_install_manual(<program> <pod source>): the program's manual page, section 1, written in
 # POD beside its code, made by pod2man and compressed as Debian wants it (gzip -9 without a name
@@ -46,19 +48,19 @@ function(sono_install_manual program pod)
 endfunction()
 
 # The release's date in the manual pages: the changelog's, so that a rebuild changes nothing.
-file(STRINGS ${CMAKE_SOURCE_DIR}/data/debian/changelog SONO_CHANGELOG_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
+file(STRINGS ${SONO_SOURCE_ROOT}/data/debian/changelog SONO_CHANGELOG_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX MATCH "[0-9]+ [A-Z][a-z][a-z] [0-9][0-9][0-9][0-9]" SONO_RELEASE_DATE "${SONO_CHANGELOG_TRAILER}")
 
 # The package's documentation folder: the copyright file and the changelog.
 set(SONO_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/sonoprobe)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog
+  COMMAND ${CMAKE_COMMAND} -E copy ${SONO_SOURCE_ROOT}/data/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog
   COMMAND gzip -9 -n -f ${CMAKE_BINARY_DIR}/doc/changelog
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog VERBATIM)
+  DEPENDS ${SONO_SOURCE_ROOT}/data/debian/changelog VERBATIM)
 add_custom_target(sono_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
-install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+install(FILES ${SONO_SOURCE_ROOT}/data/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${SONO_DOC_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/docs/report.schema.json DESTINATION ${SONO_DOC_DIR})
+install(FILES ${SONO_SOURCE_ROOT}/docs/report.schema.json DESTINATION ${SONO_DOC_DIR})
 
 # cpack -G DEB: one package with everything; the desktop's own triggers refresh the desktop
 # database and the icon cache when it is installed or removed.
