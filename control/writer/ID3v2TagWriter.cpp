@@ -143,36 +143,60 @@ TagFieldSet UnchangedFields(const std::string& oldTag, const ID3v2TagTexts& text
     return unchanged;
 }
 
-// The new tag: the frames of the changed fields, then what the old tag keeps.
+// The fields whose new text is empty.
+TagFieldSet EmptyFields(const ID3v2TagTexts& texts) {
+    TagFieldSet empty{};
+    const std::pair<TagField, const std::u16string*> fields[] = {
+        {TagField::Title, &texts.title},       {TagField::Artist, &texts.artist},
+        {TagField::Album, &texts.album},       {TagField::Year, &texts.year},
+        {TagField::Genre, &texts.genre},       {TagField::Comment, &texts.comment},
+        {TagField::TrackNum, &texts.trackNum},
+    };
+    for (const auto& [field, text] : fields)
+        empty[static_cast<size_t>(field)] = UpToZero(*text).empty();
+    return empty;
+}
+
+// The new tag: the frames of the changed fields, then what the old tag keeps. A field that
+// stays empty where the old tag had no frame for it gets none: an empty frame is no value, and
+// it would hide the text an ID3v1 tag at the end holds from readers that fall back to it.
 struct NewTagParts {
     std::string tag;
     size_t keptAt = 0; // where the kept frames begin
     std::vector<ID3v2FieldFrame> written;
 };
 
-// Nothing when the old tag holds a frame that the new one cannot carry or the tag grows too
-// large.
+// Empty when no frame is left. Nothing when the old tag holds a frame that the new one cannot
+// carry or the tag grows too large.
 std::optional<NewTagParts> NewTag(const OldTag& old, const ID3v2TagTexts& texts,
                                   const std::vector<ID3v2FieldFrame>& fieldFrames,
                                   uint32_t codePage) {
+    const TagFieldSet empty = EmptyFields(texts);
+    // Without an old tag every field showed empty.
+    const TagFieldSet unchanged =
+        old.bytes.empty() ? empty : UnchangedFields(old.bytes, texts, codePage);
     KeptID3v2Frames kept;
     if (!old.bytes.empty()) {
         const auto version = static_cast<uint8_t>(old.bytes[3]);
         const auto flags = static_cast<uint8_t>(old.bytes[5]);
         const std::optional<KeptID3v2Frames> frames = ID3v2FrameConverter::KeptFrames(
-            version, flags, std::string_view(old.bytes).substr(TagHeaderSize),
-            UnchangedFields(old.bytes, texts, codePage));
+            version, flags, std::string_view(old.bytes).substr(TagHeaderSize), unchanged);
         if (!frames)
             return std::nullopt;
         kept = *frames;
     }
     NewTagParts parts;
     std::string frames;
-    for (const ID3v2FieldFrame& fieldFrame : fieldFrames)
-        if (!kept.carried[static_cast<size_t>(fieldFrame.field)]) {
+    for (const ID3v2FieldFrame& fieldFrame : fieldFrames) {
+        const auto field = static_cast<size_t>(fieldFrame.field);
+        if (!kept.carried[field] && !(empty[field] && unchanged[field])) {
             frames += fieldFrame.frame;
             parts.written.push_back(fieldFrame);
         }
+    }
+    // A tag holds at least one frame: with none, the file gets no tag.
+    if (frames.empty() && kept.frames.empty())
+        return parts;
     parts.keptAt = TagHeaderSize + frames.size();
     std::optional<std::string> tag = ID3v2TagBuilder::Tag(frames + kept.frames);
     if (!tag)

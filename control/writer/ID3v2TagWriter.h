@@ -6,7 +6,8 @@
 namespace control {
 
 // Replaces the ID3v2 tag at the start of a file with a version 2.3 tag of seven texts: TPE1,
-// TALB, TIT2, TRCK, TCON, TYER and, when not empty, COMM. The other frames of the old tag
+// TALB, TIT2, TRCK, TCON, TYER and, when not empty, COMM; a text that stays empty where the
+// old tag has no frame for its field gets no frame. The other frames of the old tag
 // (cover art, lyrics, user texts and so on, from a version 2.2, 2.3 or 2.4 tag) follow them
 // as version 2.3 frames; everything after the old tag, the audio and any tag at the end, is
 // kept byte for byte. A text equal to what an analysis with the code page shows of the old

@@ -94,27 +94,42 @@ TEST(ID3v2TagWriterTest, UnicodeFormWritesStandardUtf16FramesInTheirOrder) {
     EXPECT_EQ(audio, AfterTag(file));
 }
 
-TEST(ID3v2TagWriterTest, EmptyTextsGiveSixFramesAndNoComment) {
+// An empty text makes a frame only where the old tag had one for its field: a field the user
+// emptied stays empty, while a file that never had the field gets no empty frame of it.
+TEST(ID3v2TagWriterTest, EmptyTextsWriteFramesOnlyWhereTheOldTagHadThem) {
+    const Bytes emptyUnicode = Cat({Bytes{1}, Bom(), Bytes{0, 0}});
+    const Bytes oldTag = ID3v2Tag(3, Cat({TextFrame("TIT2", 0, Text("Old"), SizeStyle::Plain),
+                                          TextFrame("TRCK", 0, Text("2"), SizeStyle::Plain)}));
     struct Case {
         const char* name;
-        bool useUnicode;
-        Bytes frameData;
-        Bytes sizeField;
+        Bytes oldTag;
+        std::u16string genre;
+        std::u16string trackNum;
+        std::vector<std::string> ids;
     } cases[] = {
-        {"Unicode", true, Cat({Bytes{1}, Bom(), Bytes{0, 0}}), {0, 0, 0, 90}},
-        {"8-bit", false, Bytes{0, 0}, {0, 0, 0, 72}},
+        {"no old tag, no text: no tag at all", {}, u"", u"", {}},
+        {"no old tag, a genre: that frame alone", {}, u"Rock", u"", {"TCON"}},
+        {"old title emptied, old track kept", oldTag, u"", u"2", {"TIT2", "TRCK"}},
+        {"old track emptied too", oldTag, u"", u"", {"TIT2", "TRCK"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string path = dir.Write("a.mp3", MpegAudio(1));
-        ASSERT_TRUE(Write(path, Texts{}, c.useUnicode, 1252));
+        const Bytes audio = MpegAudio(1);
+        const std::string path = dir.Write("a.mp3", Cat({c.oldTag, audio}));
+        Texts texts;
+        texts.genre = c.genre;
+        texts.trackNum = c.trackNum;
+        ASSERT_TRUE(Write(path, texts));
         const Bytes file = ReadFileBytes(path);
-        EXPECT_EQ(c.sizeField, Bytes(file.begin() + 6, file.begin() + 10));
+        if (c.ids.empty()) {
+            EXPECT_EQ(audio, file);
+            continue;
+        }
         const std::vector<FrameBytes> frames = Version3Frames(file);
-        EXPECT_EQ(std::vector<std::string>(SevenIds.begin(), SevenIds.end() - 1), IdsOf(frames));
-        for (const FrameBytes& frame : frames)
-            EXPECT_EQ(c.frameData, frame.data) << frame.id;
+        EXPECT_EQ(c.ids, IdsOf(frames));
+        EXPECT_EQ(emptyUnicode, Find(frames, "TIT2") ? Find(frames, "TIT2")->data : emptyUnicode);
+        EXPECT_EQ(audio, AfterTag(file));
     }
 }
 
