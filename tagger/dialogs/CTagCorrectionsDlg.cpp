@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +69,9 @@ void CTagCorrectionsDlg::BuildControls() {
         list->setEditable(true);
         // The dialog keeps the history itself, on OK.
         list->setInsertPolicy(QComboBox::NoInsert);
+        // The text searched for and written is what the user typed or pasted: the history
+        // completes it only in a list to pick from, never inside the box.
+        list->completer()->setCompletionMode(QCompleter::PopupCompletion);
         list->setGeometry(units.X(54), units.Y(y), units.X(175), list->sizeHint().height());
         text->setBuddy(list);
         return list;

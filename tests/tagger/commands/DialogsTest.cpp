@@ -7,12 +7,15 @@
 #include "tests/tagger/commands/CommandTestSupport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using commandtest::CommandTest;
 using tagger::CFormatDlg;
@@ -203,6 +206,46 @@ TEST(CorrectionsDialogTest, HistoryStopsAtTen) {
     dialog.accept();
     EXPECT_EQ(u"new", test.settings.GetProfileString(u"Find and Replace", u"Find 01", u""));
     EXPECT_EQ(u"text 09", test.settings.GetProfileString(u"Find and Replace", u"Find 10", u""));
+}
+
+// The history may differ from the typed text only by letter case or by being longer: the box
+// keeps what was typed or pasted, and takes an item only when the user picks it.
+TEST(CorrectionsDialogTest, SearchesForWhatWasTypedPastedOrPickedAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::function<void(QComboBox&)> enter;
+        QString find;
+    } cases[] = {
+        {"typed, another case in the history",
+         [](QComboBox& box) { QTest::keyClicks(box.lineEdit(), "Feat."); }, "Feat."},
+        {"typed, a longer text in the history",
+         [](QComboBox& box) { QTest::keyClicks(box.lineEdit(), "Th"); }, "Th"},
+        {"pasted",
+         [](QComboBox& box) {
+             QApplication::clipboard()->setText(QStringLiteral("FEAT."));
+             box.lineEdit()->paste();
+         },
+         "FEAT."},
+        {"picked",
+         [](QComboBox& box) {
+             QTest::keyClicks(box.lineEdit(), "Th");
+             box.setCurrentIndex(box.findText(QStringLiteral("feat.")));
+         },
+         "feat."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandTest test;
+        test.settings.WriteProfileString(u"Find and Replace", u"Find 01", u"feat.");
+        test.settings.WriteProfileString(u"Find and Replace", u"Find 02", u"The");
+        CTagCorrectionsDlg dialog(test.settings, nullptr);
+        dialog.show();
+        c.enter(*dialog.FindList());
+        QApplication::processEvents();
+        EXPECT_EQ(c.find, dialog.FindList()->currentText());
+        dialog.accept();
+        EXPECT_EQ(c.find, dialog.Find);
+    }
 }
 
 TEST(ShowTextTest, KeepsItsSizeAndNotesEdits) {
