@@ -72,6 +72,14 @@ std::string WideToPath(std::u16string_view path) {
     return bytes;
 }
 
+std::u16string PathForDisplay(std::u16string_view path) {
+    std::u16string shown(path);
+    for (char16_t& c : shown)
+        if (IsEscapedByte(c))
+            c = u'\uFFFD';
+    return shown;
+}
+
 std::u16string PathAsGivenOrUnquoted(std::u16string path) {
     if (path.find(u'"') == std::u16string::npos)
         return path;

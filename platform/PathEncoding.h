@@ -10,6 +10,8 @@ namespace platform {
 // listing gives opens again.
 std::u16string PathToWide(std::string_view bytes);
 std::string WideToPath(std::u16string_view path);
+// A path as a person reads it: each byte that is not part of valid UTF-8 shows as U+FFFD.
+std::u16string PathForDisplay(std::u16string_view path);
 
 // The path as given when it exists, else without its double quotes: a quote is a legal name
 // character here, while callers may still pass a quoted path.

@@ -2,9 +2,9 @@
 
 #include "shared-ui/WaitCursor.h"
 #include "tagger/MountedVolumes.h"
+#include "tagger/commands/PathText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -82,9 +82,10 @@ void CDirTreeCtrl::RemoveChildren(QTreeWidgetItem* item) {
     qDeleteAll(item->takeChildren());
 }
 
-QTreeWidgetItem* CDirTreeCtrl::AddFolderItem(QTreeWidgetItem* parent, const QString& text,
+QTreeWidgetItem* CDirTreeCtrl::AddFolderItem(QTreeWidgetItem* parent, const QString& name,
                                              const QIcon& icon) {
-    auto* item = new QTreeWidgetItem(parent, QStringList(text));
+    auto* item = new QTreeWidgetItem(parent, QStringList(PathText::Shown(name)));
+    item->setData(0, NameRole, name);
     item->setIcon(0, icon);
     AddPlaceholder(item);
     return item;
@@ -116,10 +117,11 @@ void CDirTreeCtrl::FillVolumes() {
     driveStrings_ = volumes_();
     const QIcon icon = icons_.icon(QFileIconProvider::Drive);
     for (const std::string& mountPoint : driveStrings_) {
-        QString text = mountPoint == "/" ? QStringLiteral("/")
-                                         : QFile::decodeName(QByteArray::fromStdString(
-                                               mountPoint.substr(0, mountPoint.size() - 1)));
-        AddFolderItem(root_, text, icon);
+        const QString name =
+            mountPoint == "/"
+                ? QStringLiteral("/")
+                : PathText::FromPath(std::string_view(mountPoint).substr(0, mountPoint.size() - 1));
+        AddFolderItem(root_, name, icon);
     }
 }
 
@@ -129,8 +131,8 @@ void CDirTreeCtrl::FillFolder(QTreeWidgetItem* item) {
     if (path.isEmpty())
         return;
     std::vector<QString> names;
-    for (const std::string& name : SubfolderNames(QFile::encodeName(path).toStdString()))
-        names.push_back(QFile::decodeName(QByteArray::fromStdString(name)));
+    for (const std::string& name : SubfolderNames(PathText::ToPath(path)))
+        names.push_back(PathText::FromPath(name));
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -140,20 +142,24 @@ void CDirTreeCtrl::FillFolder(QTreeWidgetItem* item) {
         AddFolderItem(item, name, icon);
 }
 
+QString CDirTreeCtrl::Name(const QTreeWidgetItem* item) {
+    return item->data(0, NameRole).toString();
+}
+
 QString CDirTreeCtrl::GetItemPath(const QTreeWidgetItem* item) const {
-    if (!item || item->text(0).isEmpty() || item == root_)
+    if (!item || Name(item).isEmpty() || item == root_)
         return QString();
     const QTreeWidgetItem* parent = item->parent();
     if (parent == root_) {
         auto index = static_cast<size_t>(root_->indexOfChild(const_cast<QTreeWidgetItem*>(item)));
         if (index >= driveStrings_.size())
             return QString();
-        return QFile::decodeName(QByteArray::fromStdString(driveStrings_[index]));
+        return PathText::FromPath(driveStrings_[index]);
     }
     QString parentPath = GetItemPath(parent);
     if (parentPath.isEmpty())
         return QString();
-    return parentPath + item->text(0) + u'/';
+    return parentPath + Name(item) + u'/';
 }
 
 void CDirTreeCtrl::Expand(QTreeWidgetItem* item) {
@@ -167,8 +173,8 @@ QTreeWidgetItem* CDirTreeCtrl::FindVolume(const QStringList& parts, qsizetype& p
     QTreeWidgetItem* best = nullptr;
     qsizetype bestLength = -1;
     for (size_t i = 0; i < driveStrings_.size(); ++i) {
-        QStringList mountParts = QFile::decodeName(QByteArray::fromStdString(driveStrings_[i]))
-                                     .split(u'/', Qt::SkipEmptyParts);
+        QStringList mountParts =
+            PathText::FromPath(driveStrings_[i]).split(u'/', Qt::SkipEmptyParts);
         if (mountParts.size() > parts.size() || mountParts.size() <= bestLength)
             continue;
         bool leading = std::equal(
@@ -187,14 +193,14 @@ QTreeWidgetItem* CDirTreeCtrl::FindChild(QTreeWidgetItem* parent, const QString&
     const QString key = AsciiUpper(part);
     for (int i = 0; i < parent->childCount(); ++i) {
         QTreeWidgetItem* child = parent->child(i);
-        if (!child->text(0).isEmpty() && AsciiUpper(child->text(0)) == key)
+        if (!Name(child).isEmpty() && AsciiUpper(Name(child)) == key)
             return child;
     }
     return nullptr;
 }
 
 bool CDirTreeCtrl::SelectPath(const QString& path) {
-    if (static_cast<size_t>(QFile::encodeName(path).size()) > MaxPathBytes)
+    if (PathText::ToPath(path).size() > MaxPathBytes)
         return false;
     Expand(root_);
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);

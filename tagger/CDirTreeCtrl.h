@@ -10,8 +10,9 @@ namespace tagger {
 
 // The folder tree: the root item "Computer", the volumes below it and their folders. Items are
 // filled when they are expanded and emptied when they are collapsed; until then each holds one
-// placeholder child with empty text, so that it shows an expand button. Item texts are the
-// folders' own names, so every path built from them exists.
+// placeholder child with empty text, so that it shows an expand button. Each item keeps its
+// folder's own name, byte for byte, as path text (PathText), so that every path built from
+// the items exists; its text shows that name to a person.
 class CDirTreeCtrl : public QTreeWidget {
     Q_OBJECT
   public:
@@ -24,7 +25,8 @@ class CDirTreeCtrl : public QTreeWidget {
 
     void InitTree();
     QTreeWidgetItem* Root() const { return root_; }
-    // The item's folder path ending in "/"; empty for the root and for a placeholder.
+    // The item's folder path ending in "/", as path text; empty for the root and for a
+    // placeholder.
     QString GetItemPath(const QTreeWidgetItem* item) const;
     // Expands the tree along the path and selects the folder's item; false when a part of the
     // path is not found (the tree stays expanded as far as it got, the selection unchanged).
@@ -35,7 +37,9 @@ class CDirTreeCtrl : public QTreeWidget {
     void OnCollapsed(QTreeWidgetItem* item);
     void FillVolumes();
     void FillFolder(QTreeWidgetItem* item);
-    QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, const QString& text, const QIcon& icon);
+    static constexpr int NameRole = Qt::UserRole;
+    static QString Name(const QTreeWidgetItem* item);
+    QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, const QString& name, const QIcon& icon);
     static void AddPlaceholder(QTreeWidgetItem* item);
     static void RemoveChildren(QTreeWidgetItem* item);
     QTreeWidgetItem* FindVolume(const QStringList& parts, qsizetype& partsUsed) const;

@@ -138,6 +138,24 @@ void CMyEditGrid::SetCellText(int row, int column, const QString& text) {
         setItem(row, column, new QTableWidgetItem(text));
 }
 
+QVariant CMyEditGrid::CellData(int row, int column) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->data(Qt::UserRole) : QVariant();
+}
+
+void CMyEditGrid::SetCellData(int row, int column, const QVariant& data) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    if (!item(row, column))
+        setItem(row, column, new QTableWidgetItem());
+    item(row, column)->setData(Qt::UserRole, data);
+}
+
+void CMyEditGrid::CopyCell(int fromRow, int toRow, int column) {
+    if (const QTableWidgetItem* cell = item(fromRow, column))
+        setItem(toRow, column, cell->clone());
+}
+
 std::vector<int> CMyEditGrid::SelectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows())
@@ -403,7 +421,7 @@ void CMyEditGrid::PasteRow() {
             ShowClipboardError();
     }
     for (int column = 0; column < columnCount(); ++column)
-        SetCellText(newRow, column, CellText(source, column));
+        CopyCell(source, newRow, column);
     emit GridRowPasted(newRow, source);
     UpdateCell(previousRow, currentColumn_);
     SyncListCurrent();
@@ -421,7 +439,7 @@ void CMyEditGrid::MoveRow(int source, int target) {
     if (source >= target)
         ++source;
     for (int column = 0; column < columnCount(); ++column)
-        SetCellText(target, column, CellText(source, column));
+        CopyCell(source, target, column);
     removeRow(source);
     const int moved = source < target ? target - 1 : target;
     clearSelection();

@@ -40,6 +40,9 @@ class CMyEditGrid : public QTableWidget {
 
     QString CellText(int row, int column) const;
     void SetCellText(int row, int column, const QString& text);
+    // What the owner keeps with a cell beside its text; it moves and is copied with the cell.
+    QVariant CellData(int row, int column) const;
+    void SetCellData(int row, int column, const QVariant& data);
     // The selected rows in list order.
     std::vector<int> SelectedRows() const;
     int SelectedRowCount() const;
@@ -102,6 +105,8 @@ class CMyEditGrid : public QTableWidget {
     void MoveToEditableCell(bool forward);
     void CloseEditor();
     void UpdateCell(int row, int column);
+    // Into an empty cell of another row: the cell's text and data.
+    void CopyCell(int fromRow, int toRow, int column);
     void SyncListCurrent();
     void ShowClipboardError() const;
 

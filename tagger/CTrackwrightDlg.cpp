@@ -13,11 +13,13 @@
 #include "tagger/FolderListing.h"
 #include "tagger/MainWindowTrackList.h"
 #include "tagger/TaggerGenreNames.h"
+#include "tagger/commands/PathText.h"
 #include "tagger/commands/PlaylistCommands.h"
 #include "tagger/commands/TagCommands.h"
 #include "tagger/dialogs/ProgramCaption.h"
 #include "tagger/journal/BatchUndo.h"
 #include "tagger/journal/FileStamp.h"
+#include "tagger/saving/RowWriter.h"
 #include "viewer/CSonoprobeCtrl.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -70,19 +73,6 @@ constexpr std::array<CommandSpec, CTrackwrightDlg::CommandCount> CommandSpecs{{
     {"1024", "Sho&w Playlist"},
 }};
 
-// What one row of a save sends to the control, read from the list before the worker starts.
-struct SaveJob {
-    int row;
-    bool marked;
-    QString fileName;
-    std::u16string path, title, artist, album, year, genre, comment, track;
-};
-
-struct SaveOutcome {
-    bool written = false;
-    QString reason;
-};
-
 QString FileListText(const std::vector<QString>& lines) {
     QString text;
     for (const QString& line : lines)
@@ -93,46 +83,8 @@ QString FileListText(const std::vector<QString>& lines) {
 QString PathListText(const std::vector<std::string>& paths) {
     std::vector<QString> lines;
     for (const std::string& path : paths)
-        lines.push_back(QString::fromStdString(path));
+        lines.push_back(PathText::Shown(path));
     return FileListText(lines);
-}
-
-// Writes one row's file: recorded in the journal first when there is a batch, its old
-// modification time given back afterwards when asked.
-SaveOutcome WriteRow(viewer::CSonoprobeCtrl& control, const SaveJob& job, JournalBatch* batch,
-                     bool keepFileTime) {
-    SaveOutcome outcome;
-    const std::string path = platform::WideToPath(job.path);
-    std::optional<int> entry;
-    if (batch) {
-        std::string why;
-        entry = batch->Record(path, why);
-        if (!entry) {
-            outcome.reason = QStringLiteral("it could not be recorded for Undo Last Save (%1)")
-                                 .arg(QString::fromStdString(why));
-            return outcome;
-        }
-    }
-    const std::optional<FileStamp> before = keepFileTime ? FileStamp::Of(path) : std::nullopt;
-    try {
-        outcome.written = control.WriteID3v2Tags(job.path, job.title, job.artist, job.album,
-                                                 job.year, job.genre, job.comment, job.track, true);
-        if (!outcome.written)
-            outcome.reason = QStringLiteral("the tag could not be written");
-    } catch (const viewer::ControlCallError& error) {
-        outcome.reason = QString::fromLocal8Bit(error.what());
-    }
-    if (!outcome.written) {
-        if (entry)
-            batch->Discard(*entry);
-        return outcome;
-    }
-    if (before)
-        before->RestoreModificationTime(path);
-    if (entry)
-        if (const std::optional<FileStamp> after = FileStamp::Of(path))
-            batch->Complete(*entry, *after);
-    return outcome;
 }
 
 } // namespace
@@ -271,7 +223,25 @@ void CTrackwrightDlg::RunCommand(const std::function<void()>& command) {
         return;
     if (grid_->IsEditing())
         grid_->CommitEdit();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     command();
+    // The fields follow the rows the command changed.
+    ShowSelectionFields();
+    ReturnFocus(focus);
+}
+
+// After a command's dialogs or a save's progress window the window takes the keyboard back,
+// to the control that had it, so that the shortcuts work on without a click.
+void CTrackwrightDlg::ReturnFocus(QWidget* focus) {
+    // The closing of the dialogs and of the progress window deactivates windows after the
+    // command returned, and the activation is asynchronous too: each is let through.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    activateWindow();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (focus && focus->window() == this && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+    else
+        grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void CTrackwrightDlg::ConnectFields() {
@@ -317,7 +287,7 @@ void CTrackwrightDlg::Initialize(const QString& startFolder) {
         startFolder.isEmpty()
             ? QString::fromStdU16String(settings_.ReadString(Section, u"Last Path", u""))
             : startFolder;
-    statusLine_->setText(currentFolder_);
+    statusLine_->setText(PathText::Shown(currentFolder_));
     if (currentFolder_.isEmpty())
         tree_->Root()->setExpanded(true);
     else
@@ -389,7 +359,7 @@ void CTrackwrightDlg::ApplyFieldToRows(int column, const QString& text, bool sin
     if (saving_ || (singleRowOnly && rows.size() != 1))
         return;
     for (int row : rows) {
-        grid_->SetCellText(row, column, text);
+        SetRowCell(row, column, text);
         MarkRow(row);
     }
 }
@@ -403,14 +373,19 @@ void CTrackwrightDlg::OnGenrePicked(int index) {
 // An in-place edit that changed the cell marks the row whichever way it ended, so that Save Tags
 // writes it: a changed cell that no save would write is an edit lost without a word.
 void CTrackwrightDlg::OnEditDone(int row, int column) {
-    if (grid_->CellText(row, column) != grid_->EditOriginalText())
-        MarkRow(row);
+    if (grid_->CellText(row, column) == grid_->EditOriginalText())
+        return;
+    SetRowCell(row, column, grid_->CellText(row, column));
+    MarkRow(row);
 }
 
+// Enter confirms the cell as it stands, a track the user did not change included.
 void CTrackwrightDlg::OnEditorEnter() {
     const int row = grid_->CurrentRow();
+    const int column = grid_->CurrentColumn();
     if (!grid_->CommitEdit())
         return;
+    SetRowCell(row, column, grid_->CellText(row, column));
     ShowSelectionFields();
     MarkRow(row);
 }
@@ -453,7 +428,7 @@ void CTrackwrightDlg::LoadFolder() {
     if (!item)
         return;
     currentFolder_ = tree_->GetItemPath(item);
-    statusLine_->setText(currentFolder_);
+    statusLine_->setText(PathText::Shown(currentFolder_));
     settings_.WriteString(Section, u"Last Path", currentFolder_.toStdU16String());
     ListFolder();
 }
@@ -466,21 +441,25 @@ void CTrackwrightDlg::ListFolder() {
     title_->setEnabled(false);
     track_->setEnabled(false);
 
-    const std::vector<std::string> names =
-        FolderListing::Mp3Files(QFile::encodeName(currentFolder_).toStdString());
+    const std::string folder = PathText::ToPath(currentFolder_);
+    const std::vector<std::string> names = FolderListing::Mp3Files(folder);
     grid_->setRowCount(static_cast<int>(names.size()));
     std::vector<QString> failures;
     int row = 0;
     for (const std::string& name : names) {
-        const QString fileName = QFile::decodeName(QByteArray::fromStdString(name));
+        const std::string path = folder + name;
+        // Until the tag shows a track, the row's position stands in for it.
         grid_->SetCellText(row, Columns::Track,
                            QStringLiteral("%1").arg(row + 1, 2, 10, QLatin1Char('0')));
-        grid_->SetCellText(row, Columns::FileName, fileName);
+        grid_->SetCellData(row, Columns::Track, true);
+        SetFilePath(row, path);
         try {
-            control_.SetFilePath((currentFolder_ + fileName).toStdU16String());
+            control_.SetFilePath(platform::PathToWide(path));
             const QString track = QString::fromStdU16String(control_.GetTrackNum());
-            if (!track.isEmpty())
+            if (!track.isEmpty()) {
                 grid_->SetCellText(row, Columns::Track, track);
+                grid_->SetCellData(row, Columns::Track, false);
+            }
             const std::pair<int, std::u16string (viewer::CSonoprobeCtrl::*)()> results[] = {
                 {Columns::Title, &viewer::CSonoprobeCtrl::GetFileTitle},
                 {Columns::Artist, &viewer::CSonoprobeCtrl::GetArtist},
@@ -495,7 +474,7 @@ void CTrackwrightDlg::ListFolder() {
                 grid_->SetCellText(row, column, QString::fromStdU16String((control_.*get)()));
         } catch (const viewer::ControlCallError& error) {
             // The file keeps its row with its number and name; the listing goes on.
-            failures.push_back(fileName + QStringLiteral(": ") +
+            failures.push_back(PathText::Shown(name) + QStringLiteral(": ") +
                                QString::fromLocal8Bit(error.what()));
         }
         ++row;
@@ -506,6 +485,46 @@ void CTrackwrightDlg::ListFolder() {
             (QStringLiteral("These files could not be read:") + FileListText(failures))
                 .toStdU16String(),
             ProgramCaption, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void CTrackwrightDlg::SetRowCell(int row, int column, const QString& text) {
+    grid_->SetCellText(row, column, text);
+    if (column == Columns::Track)
+        grid_->SetCellData(row, Columns::Track, false);
+}
+
+bool CTrackwrightDlg::TrackIsPlaceholder(int row) const {
+    return grid_->CellData(row, Columns::Track).toBool();
+}
+
+std::string CTrackwrightDlg::FilePath(int row) const {
+    return grid_->CellData(row, Columns::FileName).toByteArray().toStdString();
+}
+
+void CTrackwrightDlg::SetFilePath(int row, const std::string& path) {
+    grid_->SetCellData(row, Columns::FileName, QByteArray::fromStdString(path));
+    grid_->SetCellText(row, Columns::FileName,
+                       PathText::Shown(std::string_view(path).substr(path.rfind('/') + 1)));
+}
+
+SaveJob CTrackwrightDlg::JobOf(int row) const {
+    auto cell = [this, row](int column) { return grid_->CellText(row, column).toStdU16String(); };
+    SaveJob job;
+    job.row = row;
+    job.marked = grid_->CellText(row, Columns::Mark) == QString::fromUtf16(Columns::ModifiedMark);
+    job.shownName = cell(Columns::FileName);
+    job.path = FilePath(row);
+    job.title = cell(Columns::Title);
+    job.artist = cell(Columns::Artist);
+    job.album = cell(Columns::Album);
+    job.year = cell(Columns::Year);
+    job.genre = cell(Columns::Genre);
+    job.comment = cell(Columns::Comment);
+    // A position standing in for a track the tag lacks is no track: the writer gets what the
+    // tag showed, so the old tag's track frame stays as it is and none is invented.
+    if (!TrackIsPlaceholder(row))
+        job.track = cell(Columns::Track);
+    return job;
 }
 
 void CTrackwrightDlg::SaveTags() {
@@ -521,21 +540,12 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
         return;
     if (grid_->IsEditing())
         grid_->CommitEdit();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     sharedui::WaitCursor wait;
     saving_ = true;
-    const QString mark = QString::fromUtf16(Columns::ModifiedMark);
     std::vector<SaveJob> jobs;
-    for (int row : visitedRows) {
-        auto cell = [this, row](int column) {
-            return grid_->CellText(row, column).toStdU16String();
-        };
-        jobs.push_back(SaveJob{
-            row, grid_->CellText(row, Columns::Mark) == mark,
-            grid_->CellText(row, Columns::FileName),
-            (currentFolder_ + grid_->CellText(row, Columns::FileName)).toStdU16String(),
-            cell(Columns::Title), cell(Columns::Artist), cell(Columns::Album), cell(Columns::Year),
-            cell(Columns::Genre), cell(Columns::Comment), cell(Columns::Track)});
-    }
+    for (int row : visitedRows)
+        jobs.push_back(JobOf(row));
 
     // Each save with something to write is a batch of the journal, for Undo Last Save.
     std::optional<JournalBatch> batch;
@@ -555,13 +565,18 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
     }
     const bool keepFileTimes = keepFileTimes_->isChecked();
 
-    CProgressWnd progress(this);
-    progress.SetRange(static_cast<int>(jobs.size()) + 1);
-    progress.SetPosition(0);
-    progress.show();
+    auto progress = std::make_unique<CProgressWnd>(this);
+    progress->SetRange(static_cast<int>(jobs.size()) + 1);
+    progress->SetPosition(0);
+    progress->show();
 
     // The worker writes the rows one after the other; it publishes the index of the job it
     // visits and how many it finished, and each outcome before counting it done.
+    const RowWriter::TagWrite writeTag = [this](const SaveJob& job) {
+        return control_.WriteID3v2Tags(platform::PathToWide(job.path), job.title, job.artist,
+                                       job.album, job.year, job.genre, job.comment, job.track,
+                                       true);
+    };
     std::vector<SaveOutcome> outcomes(jobs.size());
     std::atomic<int> saveRow{-1};
     std::atomic<int> saveCount{0};
@@ -572,7 +587,8 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
             saveRow.store(static_cast<int>(i));
             if (job.marked) {
                 std::this_thread::sleep_for(PauseBeforeWrite);
-                outcomes[i] = WriteRow(control_, job, batch ? &*batch : nullptr, keepFileTimes);
+                outcomes[i] =
+                    RowWriter::Write(job, batch ? &*batch : nullptr, keepFileTimes, writeTag);
             }
             saveCount.store(static_cast<int>(i) + 1);
         }
@@ -582,6 +598,7 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
     int seenRow = -1;
     int applied = 0;
     std::vector<QString> failures;
+    std::vector<QString> warnings;
     auto applyOutcomes = [&] {
         for (const int done = saveCount.load(); applied < done; ++applied) {
             const SaveJob& job = jobs[static_cast<size_t>(applied)];
@@ -590,8 +607,9 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
                 continue;
             if (outcome.written)
                 grid_->SetCellText(job.row, Columns::Mark, QString());
-            else
-                failures.push_back(job.fileName + QStringLiteral(": ") + outcome.reason);
+            if (!outcome.problem.empty())
+                (outcome.written ? warnings : failures)
+                    .push_back(QString::fromStdU16String(job.shownName + u": " + outcome.problem));
         }
     };
     while (!finished.load()) {
@@ -599,9 +617,10 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
         const int visiting = saveRow.load();
         if (visiting != seenRow && visiting >= 0) {
             seenRow = visiting;
-            progress.SetLabel(QStringLiteral("Saving tags...\r\n") +
-                              jobs[static_cast<size_t>(visiting)].fileName);
-            progress.SetPosition(saveCount.load() + 1);
+            progress->SetLabel(
+                QStringLiteral("Saving tags...\r\n") +
+                QString::fromStdU16String(jobs[static_cast<size_t>(visiting)].shownName));
+            progress->SetPosition(saveCount.load() + 1);
             grid_->viewport()->update();
         }
         applyOutcomes();
@@ -615,13 +634,25 @@ void CTrackwrightDlg::SaveRows(const std::vector<int>& visitedRows) {
     }
     if (!HasMarkedRows())
         tagsModified_ = false;
-    progress.hide();
+    progress.reset();
     saving_ = false;
+    ReturnFocus(focus);
+    ReportSaveProblems(failures, warnings);
+}
+
+// One message at the end of a save: the rows that keep their mark, then the files that were
+// written but need the user's attention.
+void CTrackwrightDlg::ReportSaveProblems(const std::vector<QString>& failures,
+                                         const std::vector<QString>& warnings) {
+    QStringList parts;
     if (!failures.empty())
-        platform::ShowMessage(
-            (QStringLiteral("These files could not be written:") + FileListText(failures))
-                .toStdU16String(),
-            ProgramCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        parts << QStringLiteral("These files could not be written:") + FileListText(failures);
+    if (!warnings.empty())
+        parts << QStringLiteral("These files were written, with a problem:") +
+                     FileListText(warnings);
+    if (!parts.isEmpty())
+        platform::ShowMessage(parts.join(QStringLiteral("\n\n")).toStdU16String(), ProgramCaption,
+                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void CTrackwrightDlg::UndoLastSave() {

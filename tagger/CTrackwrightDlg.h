@@ -4,12 +4,14 @@
 #include "tagger/SelectionMerge.h"
 #include "tagger/TaggerSettings.h"
 #include "tagger/journal/SaveJournal.h"
+#include "tagger/saving/SaveJob.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -62,6 +64,13 @@ class CTrackwrightDlg : public QWidget {
     void ShowSelectionFields();
     // Puts the modified mark on the row.
     void MarkRow(int row);
+    // Sets a cell as the user's edits and the commands do: a track set so is the row's own,
+    // no longer its position standing in for a track the tag lacks.
+    void SetRowCell(int row, int column, const QString& text);
+    // The exact bytes of the path of the row's file, kept from the listing on.
+    std::string FilePath(int row) const;
+    // The row's file has this path; the name cell shows its name.
+    void SetFilePath(int row, const std::string& path);
     bool HasMarkedRows() const;
     // Writes the marked rows among the selected ones (the Save Tags button).
     void SaveTags();
@@ -109,6 +118,7 @@ class CTrackwrightDlg : public QWidget {
     void ConnectCommands();
     // Runs a command over the selected rows, never during a save or an open in-place edit.
     void RunCommand(const std::function<void()>& command);
+    void ReturnFocus(QWidget* focus);
     void LayOut(int cx, int cy);
     void StoreSize();
     void StorePosition();
@@ -120,6 +130,10 @@ class CTrackwrightDlg : public QWidget {
     void OnEditorEscape();
     void ListFolder();
     void SaveRows(const std::vector<int>& visitedRows);
+    bool TrackIsPlaceholder(int row) const;
+    SaveJob JobOf(int row) const;
+    void ReportSaveProblems(const std::vector<QString>& failures,
+                            const std::vector<QString>& warnings);
     void AskToSaveMarkedRows();
     std::vector<int> MarkedRows() const;
 

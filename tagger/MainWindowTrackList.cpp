@@ -53,7 +53,15 @@ QString MainWindowTrackList::Cell(int row, int column) const {
 }
 
 void MainWindowTrackList::SetCell(int row, int column, const QString& text) {
-    window_.Grid().SetCellText(row, column, text);
+    window_.SetRowCell(row, column, text);
+}
+
+std::string MainWindowTrackList::FilePath(int row) const {
+    return window_.FilePath(row);
+}
+
+void MainWindowTrackList::SetFilePath(int row, const std::string& path) {
+    window_.SetFilePath(row, path);
 }
 
 void MainWindowTrackList::MarkModified(int row) {

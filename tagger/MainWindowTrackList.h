@@ -16,6 +16,8 @@ class MainWindowTrackList : public TrackList {
     std::vector<int> SelectedRows() const override;
     QString Cell(int row, int column) const override;
     void SetCell(int row, int column, const QString& text) override;
+    std::string FilePath(int row) const override;
+    void SetFilePath(int row, const std::string& path) override;
     void MarkModified(int row) override;
     void SelectAllRows() override;
     QString CurrentFolder() const override;

@@ -5,29 +5,37 @@
 #include "shared-ui/QtMessageBoxSink.h"
 #include "tagger/CTrackwrightDlg.h"
 #include "tagger/TaggerDesktopEntry.h"
+#include "tagger/commands/PathText.h"
 #include "viewer/CSonoprobeCtrl.h"
 #include "viewer/ComponentRegistration.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <clocale>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
 // A folder named on the command line (a file manager passes one) is listed instead of the last
-// one; a file stands for its folder.
-QString StartFolder(const QStringList& arguments) {
-    if (arguments.size() < 2)
+// one; a file stands for its folder. The name's bytes are kept as they are.
+QString StartFolder(int argc, char** argv) {
+    if (argc < 2)
         return QString();
-    const QFileInfo given(arguments.at(1));
-    if (!given.exists())
+    std::string given = argv[1];
+    struct stat status {};
+    if (given.empty() || ::stat(given.c_str(), &status) != 0)
         return QString();
-    const QString folder = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
-    return folder.endsWith(u'/') ? folder : folder + u'/';
+    if (given.front() != '/')
+        given = std::filesystem::current_path().string() + '/' + given;
+    if (!S_ISDIR(status.st_mode))
+        given.erase(given.rfind('/'));
+    if (given.empty() || given.back() != '/')
+        given += '/';
+    return tagger::PathText::FromPath(given);
 }
 
-int RunMainWindow(const QApplication& application) {
+int RunMainWindow(const QApplication& application, int argc, char** argv) {
     viewer::CSonoprobeCtrl control;
     if (!control.IsCreated()) {
         platform::ShowMessage(u"Cannot create the Sonoprobe component!\n" +
@@ -36,7 +44,7 @@ int RunMainWindow(const QApplication& application) {
         return 1;
     }
     tagger::CTrackwrightDlg window(control, tagger::TaggerSettings());
-    window.Initialize(StartFolder(application.arguments()));
+    window.Initialize(StartFolder(argc, argv));
     window.ShowAsStored();
     return application.exec();
 }
@@ -53,7 +61,7 @@ int main(int argc, char** argv) {
     viewer::ComponentRegistration& registration = viewer::ComponentRegistration::ForProgram();
     registration.CheckRegistration();
     tagger::TaggerDesktopEntry::Refresh(platform::ProgramPath());
-    const int status = RunMainWindow(application);
+    const int status = RunMainWindow(application, argc, argv);
     registration.UnregisterAtExit();
     return status;
 }

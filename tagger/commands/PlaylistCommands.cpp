@@ -6,13 +6,13 @@
 #include "shared-ui/WaitCursor.h"
 #include "tagger/FileListColumns.h"
 #include "tagger/SelectionMerge.h"
+#include "tagger/commands/PathText.h"
 #include "tagger/dialogs/CShowText.h"
 #include "tagger/dialogs/ProgramCaption.h"
 #include "tagger/naming/RelativePath.h"
 #include "tagger/playlists/PlaylistFile.h"
 #include "tagger/playlists/PlaylistText.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -24,8 +24,13 @@ using Columns = FileListColumns;
 
 constexpr char16_t LastPlaylistKey[] = u"Last Playlist";
 
-std::string FileSystemPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+// A file dialog knows names only as a person reads them: a playlist chosen in the listed
+// folder gets the folder's exact bytes back.
+QString InListedFolder(const QString& chosen, const QString& folder) {
+    const QString shown = PathText::Shown(folder);
+    if (shown != folder && chosen.startsWith(shown) && !chosen.mid(shown.size()).contains(u'/'))
+        return folder + chosen.mid(shown.size());
+    return chosen;
 }
 
 struct Message {
@@ -38,7 +43,8 @@ Message WriteError(PlaylistText::Type type, int error, const QString& path) {
     bool noSpace = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
     if (type == PlaylistText::Type::ExtendedM3u && !noSpace)
         return {u"Cannot create file!\r\n", u"Error!"};
-    return {platform::FileErrorMessage(error, path.toStdU16String()), ProgramCaption};
+    return {platform::FileErrorMessage(error, PathText::Shown(path).toStdU16String()),
+            ProgramCaption};
 }
 
 } // namespace
@@ -46,24 +52,28 @@ Message WriteError(PlaylistText::Type type, int error, const QString& path) {
 std::optional<std::u16string> PlaylistCommands::AskPlaylistPath() {
     platform::FileDialogRequest request;
     request.save = true;
-    request.initialName =
-        (list_.CurrentFolder() + QString::fromStdU16String(settings_.GetProfileString(
-                                     u"Settings", LastPlaylistKey, u"Album")))
-            .toStdU16String();
+    request.initialName = (PathText::Shown(list_.CurrentFolder()) +
+                           QString::fromStdU16String(
+                               settings_.GetProfileString(u"Settings", LastPlaylistKey, u"Album")))
+                              .toStdU16String();
     request.defaultExtension = u"";
     request.filter = SaveFilter;
     request.confirmOverwrite = true;
-    return platform::AskFileName(request);
+    std::optional<std::u16string> chosen = platform::AskFileName(request);
+    if (!chosen)
+        return std::nullopt;
+    return InListedFolder(QString::fromStdU16String(*chosen), list_.CurrentFolder())
+        .toStdU16String();
 }
 
 std::vector<PlaylistEntry> PlaylistCommands::Entries(const QString& playlistPath,
                                                      CommandProgress& progress, bool albumData) {
-    const std::u16string folder = (QFileInfo(playlistPath).path() + u'/').toStdU16String();
+    const std::u16string folder =
+        playlistPath.left(playlistPath.lastIndexOf(u'/') + 1).toStdU16String();
     std::vector<PlaylistEntry> entries;
     for (int row : list_.SelectedRows()) {
         auto cell = [&](int column) { return list_.Cell(row, column).toStdU16String(); };
-        std::u16string file =
-            (list_.CurrentFolder() + list_.Cell(row, Columns::FileName)).toStdU16String();
+        const std::u16string file = PathText::FromPath(list_.FilePath(row)).toStdU16String();
         entries.push_back({RelativePath(folder, file), cell(Columns::Track), cell(Columns::Title),
                            cell(Columns::Artist), cell(Columns::Length)});
         if (albumData)
@@ -101,7 +111,7 @@ void PlaylistCommands::CreatePlaylist() {
     std::vector<PlaylistEntry> entries =
         Entries(path, *progress, *type == PlaylistText::Type::AlbumData);
     int error =
-        PlaylistFile::WriteBytes(FileSystemPath(path), PlaylistText::Of(*type, album, entries));
+        PlaylistFile::WriteBytes(PathText::ToPath(path), PlaylistText::Of(*type, album, entries));
     progress.reset();
     if (error) {
         Message message = WriteError(*type, error, path);
@@ -111,14 +121,15 @@ void PlaylistCommands::CreatePlaylist() {
 
 void PlaylistCommands::ShowPlaylist() {
     platform::FileDialogRequest request;
-    request.initialFolder = list_.CurrentFolder().toStdU16String();
+    request.initialFolder = PathText::Shown(list_.CurrentFolder()).toStdU16String();
     request.defaultExtension = u"";
     request.filter = OpenFilter;
     request.fileMustExist = true;
     std::optional<std::u16string> chosen = platform::AskFileName(request);
     if (!chosen)
         return;
-    const std::string path = FileSystemPath(QString::fromStdU16String(*chosen));
+    const std::string path =
+        PathText::ToPath(InListedFolder(QString::fromStdU16String(*chosen), list_.CurrentFolder()));
     std::optional<PlaylistFile::Content> content = PlaylistFile::Read(path);
     if (!content)
         return;

@@ -4,11 +4,13 @@
 #include "platform/MessageBox.h"
 #include "platform/RenameFile.h"
 #include "tagger/FileListColumns.h"
+#include "tagger/commands/PathText.h"
 #include "tagger/dialogs/CFormatDlg.h"
 #include "tagger/dialogs/CRenumTracksDlg.h"
 #include "tagger/dialogs/CTagCorrectionsDlg.h"
 #include "tagger/dialogs/ProgramCaption.h"
 #include "tagger/naming/Capitalise.h"
+#include "tagger/naming/NameFormat.h"
 #include "tagger/naming/ReplaceAll.h"
 
 #include <QFile>
@@ -20,10 +22,6 @@ namespace tagger {
 namespace {
 
 using Columns = FileListColumns;
-
-std::string FileSystemPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 // The fields of a name format and their columns, in the order FileName->Tag sets them.
 struct FieldColumn {
@@ -37,15 +35,24 @@ constexpr FieldColumn FieldColumns[] = {
     {&NameFields::Comment, Columns::Comment},
 };
 
-std::u16string RenameError(int error, const QString& oldPath, const QString& newPath) {
+QString Shown(const std::string& path) {
+    return PathText::Shown(path);
+}
+
+std::u16string CannotRename(const std::string& oldPath, const QString& why) {
+    return (Shown(oldPath) + QStringLiteral(" could not be renamed: ") + why).toStdU16String();
+}
+
+std::u16string RenameError(int error, const std::string& oldPath, const std::string& newPath) {
     if (error == EEXIST)
-        return (oldPath + QStringLiteral(" could not be renamed: ") + newPath +
-                QStringLiteral(" already exists."))
-            .toStdU16String();
+        return CannotRename(oldPath, Shown(newPath) + QStringLiteral(" already exists."));
+    if (error == ENAMETOOLONG)
+        return CannotRename(oldPath, QStringLiteral("the new name %1 is too long.")
+                                         .arg(Shown(newPath.substr(newPath.rfind('/') + 1))));
     // The old file is there, so what is missing is the new name's folder.
-    if (error == ENOENT && QFileInfo::exists(oldPath))
+    if (error == ENOENT && QFileInfo::exists(PathText::FromPath(oldPath)))
         error = ENOTDIR;
-    return platform::FileErrorMessage(error, oldPath.toStdU16String());
+    return platform::FileErrorMessage(error, Shown(oldPath).toStdU16String());
 }
 
 } // namespace
@@ -83,15 +90,25 @@ void TagCommands::FileRename() {
     CFormatDlg dialog(CFormatDlg::Mode::Rename, settings_, list_.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const NameFormat format(dialog.Format.toStdU16String());
     std::unique_ptr<CommandProgress> progress = list_.StartProgress(static_cast<int>(rows.size()));
     int done = 0;
     for (int row : rows) {
+        NameFields fields;
         for (const FieldColumn& field : FieldColumns)
-            dialog.Fields.*field.field = list_.Cell(row, field.column).toStdU16String();
+            fields.*field.field = list_.Cell(row, field.column).toStdU16String();
+        dialog.Fields = NameFormat::ForFileName(fields);
         progress->SetLabel(list_.Cell(row, Columns::Title));
-        QString newName =
-            QString::fromStdU16String(dialog.BuildFileName()) + QStringLiteral(".mp3");
-        if (std::optional<std::u16string> error = RenameRow(row, newName)) {
+        std::optional<std::u16string> error;
+        if (const std::u16string field = format.FieldHoldingSlash(dialog.Fields); !field.empty())
+            error =
+                CannotRename(list_.FilePath(row),
+                             QStringLiteral("its %1 holds a \"/\", which no file name can hold.")
+                                 .arg(QString::fromStdU16String(field)));
+        else
+            error = RenameRow(row, QString::fromStdU16String(dialog.BuildFileName()) +
+                                       QStringLiteral(".mp3"));
+        if (error) {
             progress.reset();
             platform::ShowMessage(*error, ProgramCaption, platform::MB_ICONERROR);
             return;
@@ -101,15 +118,16 @@ void TagCommands::FileRename() {
 }
 
 std::optional<std::u16string> TagCommands::RenameRow(int row, const QString& newName) {
-    const QString folder = list_.CurrentFolder();
-    const QString oldPath = folder + list_.Cell(row, Columns::FileName);
-    const QString newPath = folder + newName;
-    if (newPath != oldPath) {
-        if (int error =
-                platform::RenameWithoutReplacing(FileSystemPath(oldPath), FileSystemPath(newPath)))
+    const std::string oldPath = list_.FilePath(row);
+    // A name is one step of a path: text that would lead into another folder is refused.
+    if (newName.contains(u'/'))
+        return CannotRename(oldPath, QStringLiteral("the new name %1 holds a \"/\".").arg(newName));
+    const std::string newPath =
+        oldPath.substr(0, oldPath.rfind('/') + 1) + PathText::ToPath(newName);
+    if (newPath != oldPath)
+        if (int error = platform::RenameWithoutReplacing(oldPath, newPath))
             return RenameError(error, oldPath, newPath);
-    }
-    list_.SetCell(row, Columns::FileName, newName);
+    list_.SetFilePath(row, newPath);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -28,9 +29,14 @@ class TrackList {
     virtual int RowCount() const = 0;
     // The selected rows in list order.
     virtual std::vector<int> SelectedRows() const = 0;
-    // Cells by the column indexes of FileListColumns.
+    // Cells by the column indexes of FileListColumns. A track set here is the row's own, no
+    // longer a stand-in for a track the tag lacks.
     virtual QString Cell(int row, int column) const = 0;
     virtual void SetCell(int row, int column, const QString& text) = 0;
+    // The exact bytes of the path of the row's file, kept from the listing on.
+    virtual std::string FilePath(int row) const = 0;
+    // The row's file now has this path (after a rename); its name cell shows the new name.
+    virtual void SetFilePath(int row, const std::string& path) = 0;
     // Puts the modified mark on the row, redraws it at once and notes that tags changed.
     virtual void MarkModified(int row) = 0;
     // Selects every row and shows the fields of all of them.

@@ -76,4 +76,27 @@ std::u16string NameFormat::BuildFileName(const NameFields& fields) const {
     return name;
 }
 
+NameFields NameFormat::ForFileName(NameFields fields) {
+    fields.Track = fields.Track.substr(0, fields.Track.find(u'/'));
+    return fields;
+}
+
+std::u16string NameFormat::FieldHoldingSlash(const NameFields& fields) const {
+    const struct {
+        const char16_t* token;
+        const std::u16string& text;
+        const char16_t* name;
+    } used[] = {
+        {TitleToken, fields.Title, u"Title"},       {TrackToken, fields.Track, u"Track"},
+        {ArtistToken, fields.Artist, u"Artist"},    {AlbumToken, fields.Album, u"Album"},
+        {YearToken, fields.Year, u"Year"},          {GenreToken, fields.Genre, u"Genre"},
+        {CommentToken, fields.Comment, u"Comment"},
+    };
+    for (const auto& field : used)
+        if (format_.find(field.token) != std::u16string::npos &&
+            field.text.find(u'/') != std::u16string::npos)
+            return field.name;
+    return {};
+}
+
 } // namespace tagger

@@ -31,6 +31,11 @@ class NameFormat {
     // The format with every token replaced by its field, in the order N, T, A, B, Y, G, C; text
     // that a replacement brings in is subject to the later ones.
     std::u16string BuildFileName(const NameFields& fields) const;
+    // The fields as a file name takes them: the track "n/total" is the number n alone.
+    static NameFields ForFileName(NameFields fields);
+    // The name ("Artist", ...) of the first field of the format whose text holds a "/", which
+    // would make a folder of the file name; empty when there is none.
+    std::u16string FieldHoldingSlash(const NameFields& fields) const;
 
     const std::u16string& Text() const { return format_; }
 

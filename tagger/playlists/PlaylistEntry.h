@@ -5,7 +5,7 @@ namespace tagger {
 
 // One audio file of a playlist, with the cells of its row in the file list.
 struct PlaylistEntry {
-    std::u16string path;  // relative to the playlist's folder
+    std::u16string path;  // relative to the playlist's folder, as path text (PathToWide)
     std::u16string track; // track number text
     std::u16string title;
     std::u16string artist;

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "platform/PathEncoding.h"
 
 #include <cstdio>
 
@@ -9,12 +10,20 @@ namespace tagger {
 namespace {
 
 // A playlist line holds no line break: one in a title or path becomes a space.
-std::string Line(const std::u16string& text) {
-    std::string line = platform::Utf16ToUtf8(text);
+std::string OneLine(std::string line) {
     for (char& c : line)
         if (c == '\r' || c == '\n')
             c = ' ';
     return line;
+}
+
+std::string Line(const std::u16string& text) {
+    return OneLine(platform::Utf16ToUtf8(text));
+}
+
+// A path goes in as the bytes of the file's name, whatever they are, so that players open it.
+std::string PathLine(const std::u16string& path) {
+    return OneLine(platform::WideToPath(path));
 }
 
 std::u16string LowerAscii(std::u16string text) {
@@ -60,7 +69,7 @@ std::string PlaylistText::Pls(const std::vector<PlaylistEntry>& entries) {
     int number = 0;
     for (const PlaylistEntry& entry : entries) {
         std::string key = std::to_string(++number);
-        text += "File" + key + "=" + Line(entry.path) + "\n";
+        text += "File" + key + "=" + PathLine(entry.path) + "\n";
         if (!entry.title.empty())
             text += "Title" + key + "=" + Line(entry.title) + "\n";
         if (std::optional<int> seconds = LengthSeconds(entry.length))
@@ -77,7 +86,7 @@ std::string PlaylistText::ExtendedM3u(const std::vector<PlaylistEntry>& entries)
         if (seconds || !entry.title.empty())
             text +=
                 "#EXTINF:" + std::to_string(seconds.value_or(0)) + "," + Line(entry.title) + "\n";
-        text += Line(entry.path) + "\n";
+        text += PathLine(entry.path) + "\n";
     }
     return text;
 }

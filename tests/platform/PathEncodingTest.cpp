@@ -48,6 +48,8 @@ TEST(PathEncoding, UndecodableBytesBecomeLoneSurrogatesAndComeBack) {
 
 TEST(PathEncoding, ShownToAPersonAnUndecodableByteIsTheReplacementCharacter) {
     EXPECT_EQ("caf\xEF\xBF\xBD.mp3", platform::ToLocaleCharset(PathToWide("caf\xE9.mp3")));
+    EXPECT_EQ(u"caf\uFFFD \u00E9.mp3",
+              platform::PathForDisplay(PathToWide("caf\xE9 \xC3\xA9.mp3")));
     // A lone surrogate that no name gave cannot become a byte of a name.
     EXPECT_EQ("a\xEF\xBF\xBD", WideToPath(u"a\xD800"));
 }

@@ -149,9 +149,10 @@ TEST_F(EndToEnd, EditsSavedByTheWindowAreWhatAStandardLibraryReadsAndNothingElse
     const std::vector<QStringList> after = Dump();
     ASSERT_EQ(after.size(), 3u);
     // A field the edit left alone keeps its frame as it was stored (b.mp3's album in code page
-    // 1251); a file without a track number gets the number the list showed.
+    // 1251); a file without a track number gets none: the position the list showed for it
+    // stands in for a track and is no edit.
     const QStringList expectedTitles{"Первая", "Заголовок", "Third"};
-    const QStringList expectedTracks{"01", "02", "3"};
+    const QStringList expectedTracks{"", "", "3"};
     for (size_t i = 0; i < 3; ++i) {
         const auto at = static_cast<qsizetype>(i);
         ASSERT_EQ(after[i].size(), 8) << after[i].join(u'|').toStdString();

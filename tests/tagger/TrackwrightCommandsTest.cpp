@@ -12,9 +12,12 @@
 #include "viewer/CSonoprobeCtrl.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,60 @@ TEST_F(TrackwrightCommands, CreatePlaylistAsksForAllRowsAndShowsThemInTheFields)
               platform::GetPrivateProfileString(u"Album Info", u"01", u"?", path));
     EXPECT_EQ((QStringLiteral("b.mp3, Second, ") + length).toStdU16String(),
               platform::GetPrivateProfileString(u"Album Info", u"02", u"?", path));
+}
+
+// What a command changes in the selected rows shows in the fields at once, so that typing
+// there next starts from the rows as they are.
+TEST_F(TrackwrightCommands, TheFieldsFollowTheRowsAfterACommand) {
+    Write("Ana Vale - Song.mp3", "Song");
+    Write("Ana Vale - Tune.mp3", "Tune");
+    Open();
+    Grid().selectAll();
+    EXPECT_EQ(QStringLiteral("Band"), window->Fields().artist);
+    AnswerNextDialog<tagger::CFormatDlg>([](tagger::CFormatDlg& dialog) {
+        dialog.FormatEdit()->setText(QStringLiteral("<#A> - <#N>"));
+        dialog.accept();
+    });
+    Click(Command::FileNameToTag);
+    EXPECT_EQ(QStringLiteral("Ana Vale"), window->Fields().artist);
+}
+
+// Each command, started by its Alt key and answered from the keyboard, gives the keyboard back
+// to the window: Alt+S saves at once, without a click.
+TEST_F(TrackwrightCommands, EveryCommandByItsAltKeyLeavesTheShortcutsWorking) {
+    Write("a.mp3", "Song");
+    files.Write("list.m3u", std::string("#EXTM3U\na.mp3\n"));
+    settings.WriteString(u"Settings", u"Format", u"<#N>");
+    settings.WriteString(u"Settings", u"Rename Format", u"<#N>");
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    fileAnswer = platform::Utf8ToUtf16(files.path() + "/list.m3u");
+    const struct {
+        Qt::Key key;
+        Qt::Key answer;
+    } commands[] = {
+        {Qt::Key_F, Qt::Key_Return}, {Qt::Key_R, Qt::Key_Return}, {Qt::Key_N, Qt::Key_Return},
+        {Qt::Key_C, Qt::Key_Return}, {Qt::Key_P, Qt::Key_Return}, {Qt::Key_W, Qt::Key_Escape},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(QKeySequence(command.key).toString().toStdString());
+        Grid().selectAll();
+        window->MarkRow(0);
+        bool answered = false;
+        AnswerNextDialog<QDialog>([&](QDialog& dialog) {
+            QTest::keyClick(&dialog, command.answer);
+            answered = true;
+        });
+        QTest::keyClick(window.get(), command.key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));
+        QApplication::processEvents();
+        EXPECT_EQ(window.get(), QApplication::activeWindow());
+        ASSERT_NE(nullptr, QApplication::focusWidget());
+        EXPECT_EQ(window.get(), QApplication::focusWidget()->window());
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->HasMarkedRows(); }));
+    }
 }
 
 } // namespace

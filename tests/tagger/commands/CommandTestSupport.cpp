@@ -1,5 +1,7 @@
 #include "tests/tagger/commands/CommandTestSupport.h"
 
+#include "tagger/commands/PathText.h"
+
 #include <fstream>
 
 namespace commandtest {
@@ -43,6 +45,17 @@ QString FakeTrackList::Cell(int row, int column) const {
 
 void FakeTrackList::SetCell(int row, int column, const QString& text) {
     rows.at(static_cast<size_t>(row)).cells.at(static_cast<size_t>(column)) = text;
+}
+
+std::string FakeTrackList::FilePath(int row) const {
+    const Row& line = rows.at(static_cast<size_t>(row));
+    return line.path.empty() ? tagger::PathText::ToPath(folder + line.cells[1]) : line.path;
+}
+
+void FakeTrackList::SetFilePath(int row, const std::string& path) {
+    Row& line = rows.at(static_cast<size_t>(row));
+    line.path = path;
+    line.cells[1] = tagger::PathText::Shown(std::string_view(path).substr(path.rfind('/') + 1));
 }
 
 void FakeTrackList::MarkModified(int row) {

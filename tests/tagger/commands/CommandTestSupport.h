@@ -38,10 +38,12 @@ template <typename Dialog> void AnswerNextDialog(std::function<void(Dialog&)> ac
     QTimer::singleShot(0, [action] { Attempt::Run(action, 300); });
 }
 
-// One row of the file list: the eleven cells and whether it is selected.
+// One row of the file list: the eleven cells, whether it is selected, and the bytes of its
+// file's path (when empty, the list's folder and the name cell).
 struct Row {
     std::array<QString, 11> cells;
     bool selected = false;
+    std::string path;
     bool marked() const { return cells[10] == QStringLiteral("*"); }
 };
 
@@ -59,6 +61,8 @@ class FakeTrackList : public tagger::TrackList {
     std::vector<int> SelectedRows() const override;
     QString Cell(int row, int column) const override;
     void SetCell(int row, int column, const QString& text) override;
+    std::string FilePath(int row) const override;
+    void SetFilePath(int row, const std::string& path) override;
     void MarkModified(int row) override;
     void SelectAllRows() override;
     QString CurrentFolder() const override { return folder; }

@@ -124,27 +124,42 @@ TEST(RealFilesTest, TwoRowsWithTheSameNewNameLoseNoFile) {
     EXPECT_FALSE(album.list.progressOpen);
 }
 
-TEST(RealFilesTest, ASlashInANamePointsIntoASubfolder) {
+// The total of a track "n/total" is no part of a name; a "/" from any other field would make a
+// folder of the name and is refused, naming the field, even where such a folder exists.
+TEST(RealFilesTest, ATrackWithItsTotalNamesTheFileAndASlashElsewhereIsRefused) {
     SKIP_WITHOUT_ENCODERS();
     CommandTest test;
     Album album(test);
-    album.Add("a.mp3", "2", "Intro", "Band");
+    album.Add("a.mp3", "10/15", "Sea Glass", "Band");
     album.Add("b.mp3", "3", "AC/DC", "Band");
-    AnswerFormat(QStringLiteral("<#T> <#N>"));
+    ASSERT_EQ(0, ::mkdir((album.folder + "3. AC").c_str(), 0755));
+    AnswerFormat(QStringLiteral("<#T>. <#N>"));
     TagCommands(album.list, test.settings).FileRename();
-    EXPECT_TRUE(Exists(album.folder + "2 Intro.mp3")) << "renames before the failure stay";
+    EXPECT_EQ(album.bytes["a.mp3"], Read(album.folder + "10. Sea Glass.mp3"));
+    EXPECT_EQ(QStringLiteral("10/15"), album.list.rows[0].cells[0]) << "the cell keeps its total";
     EXPECT_EQ(album.bytes["b.mp3"], Read(album.folder + "b.mp3"));
+    EXPECT_FALSE(Exists(album.folder + "3. AC/DC.mp3"));
     ASSERT_EQ(1u, test.Messages().size());
-    EXPECT_EQ(Q(album.folder + "b.mp3 contains an incorrect path.").toStdU16String(),
+    EXPECT_EQ(Q(album.folder + "b.mp3 could not be renamed: its Title holds a \"/\", which no "
+                               "file name can hold.")
+                  .toStdU16String(),
               test.Messages()[0].text);
+}
 
-    // With the folder there, the file moves into it.
-    ASSERT_EQ(0, ::mkdir((album.folder + "3 AC").c_str(), 0755));
-    album.list.rows[0].selected = false;
-    AnswerFormat(QStringLiteral("<#T> <#N>"));
+// A name longer than a file system allows says so, instead of blaming the path.
+TEST(RealFilesTest, ANameTooLongForTheFileSystemSaysSo) {
+    SKIP_WITHOUT_ENCODERS();
+    CommandTest test;
+    Album album(test);
+    album.Add("a.mp3", "1", std::string(260, 'x'), "Band");
+    AnswerFormat(QStringLiteral("<#N>"));
     TagCommands(album.list, test.settings).FileRename();
-    EXPECT_EQ(album.bytes["b.mp3"], Read(album.folder + "3 AC/DC.mp3"));
-    EXPECT_EQ(QStringLiteral("3 AC/DC.mp3"), album.list.rows[1].cells[1]);
+    EXPECT_EQ(album.bytes["a.mp3"], Read(album.folder + "a.mp3"));
+    ASSERT_EQ(1u, test.Messages().size());
+    EXPECT_EQ(Q(album.folder + "a.mp3 could not be renamed: the new name " + std::string(260, 'x') +
+                ".mp3 is too long.")
+                  .toStdU16String(),
+              test.Messages()[0].text);
 }
 
 TEST(RealFilesTest, PlaylistsPlayInARealPlayerFromTheirOwnFolder) {
