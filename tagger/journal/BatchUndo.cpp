@@ -23,7 +23,7 @@ BatchUndo::Outcome BatchUndo::Restore(const JournalEntry& entry,
                                       const std::optional<FileStamp>& after) {
     platform::FileReplacement file(entry.path);
     if (!file.OpenTarget())
-        return Exists(entry.path) ? Outcome::Failed : Outcome::Changed;
+        return Exists(entry.path) ? Outcome::Failed : Outcome::Missing;
     const auto read = [&file](uint64_t offset, void* buffer, size_t count) {
         return file.ReadTarget(offset, buffer, count);
     };
@@ -70,6 +70,7 @@ BatchUndo::Report BatchUndo::Run(const JournalBatch& batch) {
         }
         std::vector<std::string>& list = outcome == Outcome::Restored  ? report.restored
                                          : outcome == Outcome::Changed ? report.changed
+                                         : outcome == Outcome::Missing ? report.missing
                                                                        : report.failed;
         list.push_back(item.entry->path);
     }

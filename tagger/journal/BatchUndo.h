@@ -14,8 +14,10 @@ class BatchUndo {
   public:
     struct Report {
         std::vector<std::string> restored;
-        // Changed since the save, gone, or a save that never finished: left as they are.
+        // Changed since the save, or a save that never finished: left as they are.
         std::vector<std::string> changed;
+        // No longer at their path (renamed, moved or deleted since the save).
+        std::vector<std::string> missing;
         // Could not be written now (locked, read-only, a file error): worth another try.
         std::vector<std::string> failed;
         // Journal records that cannot be trusted, by their file in the journal.
@@ -27,7 +29,7 @@ class BatchUndo {
     static Report Run(const JournalBatch& batch);
 
   private:
-    enum class Outcome { Restored, Changed, Failed };
+    enum class Outcome { Restored, Changed, Missing, Failed };
     static Outcome Restore(const JournalEntry& entry, const std::optional<FileStamp>& after);
 };
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -127,6 +128,23 @@ TEST_F(UndoLastSave, AFileChangedAfterTheSaveIsLeftAloneAndNamedInOneMessage) {
     EXPECT_EQ(message.find(u"kept.mp3"), std::u16string::npos);
     EXPECT_EQ(kept, ReadFileBytes(Path("kept.mp3")));
     EXPECT_EQ(changed, ReadFileBytes(Path("changed.mp3")));
+}
+
+// Renames are not journalled: a file renamed after the save is named as such, not as changed.
+TEST_F(UndoLastSave, AFileRenamedAfterTheSaveIsNamedAsRenamed) {
+    if (!Make("old name.mp3", TagKind::EightBit))
+        GTEST_SKIP() << "encoder or mutagen missing";
+    Open();
+    SaveNewArtist(QStringLiteral("Neu"));
+    ASSERT_EQ(0, std::rename(Path("old name.mp3").c_str(), Path("new name.mp3").c_str()));
+
+    window->UndoAction()->trigger();
+    ASSERT_EQ(2u, boxes->shown().size());
+    const std::u16string& message = boxes->shown()[1].text;
+    EXPECT_NE(message.find(u"renamed, moved or deleted after the save"), std::u16string::npos)
+        << QString::fromStdU16String(message).toStdString();
+    EXPECT_NE(message.find(u"old name.mp3"), std::u16string::npos);
+    EXPECT_EQ(message.find(u"changed after the save"), std::u16string::npos);
 }
 
 TEST_F(UndoLastSave, KeepFileTimesIsOffByDefaultStoredAndKeepsTheOldTime) {
