@@ -110,12 +110,21 @@ void PlaylistCommands::CreatePlaylist() {
     std::unique_ptr<CommandProgress> progress = list_.StartProgress(count);
     std::vector<PlaylistEntry> entries =
         Entries(path, *progress, *type == PlaylistText::Type::AlbumData);
-    int error =
-        PlaylistFile::WriteBytes(PathText::ToPath(path), PlaylistText::Of(*type, album, entries));
+    std::vector<std::u16string> notes;
+    int error = PlaylistFile::WriteBytes(PathText::ToPath(path),
+                                         PlaylistText::Of(*type, album, entries, &notes));
     progress.reset();
     if (error) {
         Message message = WriteError(*type, error, path);
         platform::ShowMessage(message.text, message.caption, platform::MB_ICONERROR);
+        return;
+    }
+    // What the file could not hold is told, once, after it was written.
+    if (!notes.empty()) {
+        std::u16string text = u"The playlist was written, but:";
+        for (const std::u16string& note : notes)
+            text += u"\n" + note;
+        platform::ShowMessage(text, ProgramCaption, platform::MB_ICONEXCLAMATION);
     }
 }
 

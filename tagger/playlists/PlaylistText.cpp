@@ -33,6 +33,13 @@ std::u16string LowerAscii(std::u16string text) {
     return text;
 }
 
+std::u16string Trimmed(const std::u16string& text) {
+    const size_t first = text.find_first_not_of(u" \t");
+    if (first == std::u16string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
+}
+
 std::u16string Number(int value) {
     std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -86,21 +93,36 @@ std::string PlaylistText::ExtendedM3u(const std::vector<PlaylistEntry>& entries)
         if (seconds || !entry.title.empty())
             text +=
                 "#EXTINF:" + std::to_string(seconds.value_or(0)) + "," + Line(entry.title) + "\n";
-        text += PathLine(entry.path) + "\n";
+        const std::string path = PathLine(entry.path);
+        text += (path.starts_with('#') ? "./" + path : path) + "\n";
     }
     return text;
 }
 
 std::string PlaylistText::AlbumData(const AlbumInfo& album,
-                                    const std::vector<PlaylistEntry>& entries) {
+                                    const std::vector<PlaylistEntry>& entries,
+                                    std::vector<std::u16string>* notes) {
     constexpr char16_t Section[] = u"Album Info";
+    auto note = [notes](const std::u16string& text) {
+        if (notes)
+            notes->push_back(text);
+    };
     platform::IniFile file = platform::IniFile::Parse("");
-    file.Set(Section, u"Artist", album.artist);
-    file.Set(Section, u"Album", album.album);
-    if (!album.year.empty())
-        file.Set(Section, u"Year", album.year);
-    if (!album.genre.empty())
-        file.Set(Section, u"Genre", album.genre);
+    const std::pair<const char16_t*, const std::u16string*> fields[] = {
+        {u"Artist", &album.artist},
+        {u"Album", &album.album},
+        {u"Year", &album.year},
+        {u"Genre", &album.genre},
+    };
+    for (const auto& [key, value] : fields) {
+        const bool always =
+            std::u16string_view(key) == u"Artist" || std::u16string_view(key) == u"Album";
+        if ((always || !value->empty()) && !file.Set(Section, key, *value))
+            note(u"the " + std::u16string(key) +
+                 u" line was left out: its text holds a line break");
+    }
+    // The key and the shown path of each entry written so far.
+    std::vector<std::pair<std::u16string, std::u16string>> written;
     int position = 0;
     for (const PlaylistEntry& entry : entries) {
         ++position;
@@ -110,20 +132,36 @@ std::string PlaylistText::AlbumData(const AlbumInfo& album,
         for (char16_t& c : value)
             if (c == u'\r' || c == u'\n')
                 c = u' ';
-        file.Set(Section, entry.track.empty() ? Number(position) : entry.track, value);
+        const std::u16string key = entry.track.empty() ? Number(position) : entry.track;
+        const std::u16string shown = platform::PathForDisplay(entry.path);
+        if (!file.Set(Section, key, value)) {
+            note(shown + u": its track \"" + key +
+                 u"\" cannot be a key of the file, so it has no "
+                 u"entry");
+            continue;
+        }
+        const std::u16string sameKey = LowerAscii(Trimmed(key));
+        for (auto& [earlierKey, earlierPath] : written)
+            if (earlierKey == sameKey && !earlierPath.empty()) {
+                note(earlierPath + u": its entry was replaced by the one of " + shown +
+                     u", which has the same track \"" + key + u"\"");
+                earlierPath.clear();
+            }
+        written.emplace_back(sameKey, shown);
     }
     return file.ToText();
 }
 
 std::string PlaylistText::Of(Type type, const AlbumInfo& album,
-                             const std::vector<PlaylistEntry>& entries) {
+                             const std::vector<PlaylistEntry>& entries,
+                             std::vector<std::u16string>* notes) {
     switch (type) {
     case Type::Pls:
         return Pls(entries);
     case Type::ExtendedM3u:
         return ExtendedM3u(entries);
     case Type::AlbumData:
-        return AlbumData(album, entries);
+        return AlbumData(album, entries, notes);
     }
     return {};
 }

@@ -114,3 +114,34 @@ TEST(PlaylistTextTest, AlbumDataOfVariousArtistsNamesEntriesArtistDashTitle) {
               "2=c.mp3, Third - Late, 00:00:03.000\n",
               PlaylistText::AlbumData({u"Various Artists", u"Mix", u"", u"Pop", true}, entries));
 }
+
+// A name that begins with "#" would read as a comment line: it goes in as "./#...".
+TEST(PlaylistTextTest, ExtendedM3uKeepsANameBeginningWithAHashAPath) {
+    const std::vector<PlaylistEntry> entries = {
+        {u"#1 hit.mp3", u"1", u"", u"", u""},
+        {u"../#2/b.mp3", u"2", u"", u"", u""},
+    };
+    EXPECT_EQ("#EXTM3U\n./#1 hit.mp3\n../#2/b.mp3\n", PlaylistText::ExtendedM3u(entries));
+}
+
+// An album data file keeps one entry per track key and holds no line break: every entry that
+// was replaced or left out and every line left out is told.
+TEST(PlaylistTextTest, AlbumDataTellsEveryEntryAndLineItCannotHold) {
+    const std::vector<PlaylistEntry> entries = {
+        {u"a.mp3", u"1", u"A", u"", u""},   {u"b.mp3", u"1", u"B", u"", u""},
+        {u"c.mp3", u"[2]", u"C", u"", u""}, {u"d.mp3", u"3=4", u"D", u"", u""},
+        {u"e.mp3", u"5", u"E", u"", u""},
+    };
+    std::vector<std::u16string> notes;
+    const std::string text =
+        PlaylistText::AlbumData({u"Two\nLines", u"Disc", u"", u""}, entries, &notes);
+    EXPECT_EQ("[Album Info]\nAlbum=Disc\n1=b.mp3, B, \n5=e.mp3, E, \n", text);
+    EXPECT_EQ((std::vector<std::u16string>{
+                  u"the Artist line was left out: its text holds a line break",
+                  u"a.mp3: its entry was replaced by the one of b.mp3, which has the same track "
+                  u"\"1\"",
+                  u"c.mp3: its track \"[2]\" cannot be a key of the file, so it has no entry",
+                  u"d.mp3: its track \"3=4\" cannot be a key of the file, so it has no entry",
+              }),
+              notes);
+}
