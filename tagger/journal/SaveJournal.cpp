@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,42 @@ int CreateFolders(const std::string& folder) {
     return 0;
 }
 
+// $HOME, or the user's home in the password database when it is unset: never a shared folder.
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
+// The journal's folder and the two above it (the program's and the maker's, which the
+// program makes) must be the user's own and closed to others: a record someone else can
+// change or replace would let Undo Last Save write what they chose.
+bool IsTrusted(const std::string& folder, std::string& why) {
+    std::string path = folder;
+    for (int level = 0; level < 3 && path != "/"; ++level, path = ParentOf(path)) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+            why = path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+            why = path + " is not a folder of the user's own";
+            return false;
+        }
+        if (status.st_mode & S_IWOTH) {
+            why = path + " is writable by others";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsBatchName(const std::string& name) {
     return name.size() == 20 &&
            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -51,20 +88,24 @@ std::string SaveJournal::FolderFor(const std::string& company, const std::string
     std::string state;
     if (configured && configured[0] == '/')
         state = configured;
-    else {
-        const char* home = std::getenv("HOME");
-        state = std::string(home && home[0] ? home : "/tmp") + "/.local/state";
-    }
+    else
+        state = HomeFolder() + "/.local/state";
     return state + "/" + company + "/" + program + "/journal";
 }
 
 SaveJournal::SaveJournal(std::string folder) : folder_(std::move(folder)) {}
 
 std::optional<JournalBatch> SaveJournal::BeginBatch(std::string& why) const {
+    if (folder_.empty() || folder_.front() != '/') {
+        why = "there is no home folder";
+        return std::nullopt;
+    }
     if (const int error = CreateFolders(folder_); error != 0) {
         why = std::strerror(error);
         return std::nullopt;
     }
+    if (!IsTrusted(folder_, why))
+        return std::nullopt;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     long long nanoseconds = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;

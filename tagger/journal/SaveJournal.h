@@ -10,7 +10,8 @@
 namespace tagger {
 
 // The journal of saved batches that Undo Last Save draws on: a folder per save under
-// $XDG_STATE_HOME/<company>/<program>/journal/ (~/.local/state when that is unset), named
+// $XDG_STATE_HOME/<company>/<program>/journal/ (~/.local/state when that is unset, the home
+// from the password database when $HOME is unset), named
 // after the time the save began. It keeps the newest batches up to a count and a total size;
 // the newest batch stays whatever its size, so that the last save can always be undone.
 class SaveJournal {
@@ -23,7 +24,8 @@ class SaveJournal {
 
     const std::string& Folder() const { return folder_; }
     // A new, empty batch folder, synced with the folders above it. Nothing with the reason
-    // when it cannot be made.
+    // when it cannot be made, or when the journal's folder or one of the two above it is not
+    // the user's own or is writable by others.
     std::optional<JournalBatch> BeginBatch(std::string& why) const;
     // The newest batch that was not undone yet.
     std::optional<JournalBatch> NewestToUndo() const;

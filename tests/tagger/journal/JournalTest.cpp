@@ -11,7 +11,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <pwd.h>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -297,6 +300,53 @@ TEST_F(JournalTest, AKillAtAnyMomentOfTheSaveNeverMakesUndoWriteAWrongTag) {
         }
     }
     EXPECT_GT(undone, 0) << "no run got far enough to undo anything";
+}
+
+} // namespace
+
+namespace {
+
+// A journal folder someone else could change is not used; a new batch says why.
+TEST(SaveJournalTrust, AFolderNotTheUsersOwnOrWritableByOthersIsNotUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder)> spoil;
+        std::string why;
+    } cases[] = {
+        {"writable by others", [](const std::string& f) { ::chmod(f.c_str(), 0777); },
+         " is writable by others"},
+        {"another user's",
+         [](const std::string& f) { ASSERT_EQ(0, ::chown(f.c_str(), 65534, 65534)); },
+         " is not a folder of the user's own"},
+        {"its parent writable by others",
+         [](const std::string& f) { ::chmod(f.substr(0, f.rfind('/')).c_str(), 0777); },
+         " is writable by others"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const std::string folder = dir.path() + "/Orvane/Trackwright/journal";
+        const SaveJournal journal(folder);
+        std::string why;
+        ASSERT_TRUE(journal.BeginBatch(why)) << why;
+        c.spoil(folder);
+        EXPECT_FALSE(journal.BeginBatch(why));
+        EXPECT_NE(std::string::npos, why.find(c.why)) << why;
+    }
+}
+
+// Without $HOME the journal lies in the user's home from the password database.
+TEST(SaveJournalTrust, WithoutHomeTheJournalIsInTheUsersHome) {
+    testsupport::ScopedConfigHome config;
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::unsetenv("XDG_STATE_HOME");
+    ::unsetenv("HOME");
+    const std::string folder = SaveJournal::FolderFor("Orvane", "Trackwright");
+    if (!home.empty())
+        ::setenv("HOME", home.c_str(), 1);
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(nullptr, user);
+    EXPECT_EQ(std::string(user->pw_dir) + "/.local/state/Orvane/Trackwright/journal", folder);
 }
 
 } // namespace
