@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -260,12 +261,19 @@ void CTrackwrightDlg::ConnectFields() {
     connect(genre_, &QComboBox::activated, this, &CTrackwrightDlg::OnGenrePicked);
 }
 
+// A column is at least as wide by default as the text a normal file shows in it, in the
+// list's font; the mark column stands first, so that unsaved rows show without scrolling.
 void CTrackwrightDlg::AddColumns() {
+    const QFontMetrics metrics(grid_->font());
     for (int column = 0; column < Columns::Count; ++column) {
         const auto& def = Columns::Table[static_cast<size_t>(column)];
+        const int fitting =
+            def.sample ? metrics.horizontalAdvance(QString::fromLatin1(def.sample)) + 10 : 0;
         grid_->AddColumn(QString::fromLatin1(def.heading), def.centred,
-                         settings_.ReadColumnWidth(column, def.defaultWidth), def.editable);
+                         settings_.ReadColumnWidth(column, std::max(def.defaultWidth, fitting)),
+                         def.editable);
     }
+    grid_->horizontalHeader()->moveSection(Columns::Mark, 0);
 }
 
 void CTrackwrightDlg::Initialize(const QString& startFolder) {
@@ -686,6 +694,11 @@ void CTrackwrightDlg::UndoLastSave() {
         problems << QStringLiteral("These files changed after the save, or their save did not "
                                    "finish, and were left as they are:") +
                         PathListText(report.changed);
+    // Renames are not journalled yet: a file renamed since the save is not found by its path.
+    if (!report.missing.empty())
+        problems << QStringLiteral("These files were renamed, moved or deleted after the save "
+                                   "and were not found; their tags were left as they are:") +
+                        PathListText(report.missing);
     if (!report.failed.empty())
         problems << QStringLiteral("These files could not be written now; Undo Last Save "
                                    "tries them again:") +
@@ -717,7 +730,12 @@ void CTrackwrightDlg::ShowAboutBox() {
 }
 
 void CTrackwrightDlg::LayOut(int cx, int cy) {
-    const int w = std::min((cx - 20) / 3 - 5, 300);
+    // The tree gives up width before a command button would cut its label.
+    int widestButton = 0;
+    for (const QPushButton* button : commandButtons_)
+        widestButton = std::max(widestButton, button->sizeHint().width());
+    const int w =
+        std::max(0, std::min({(cx - 20) / 3 - 5, 300, cx - 50 - CommandCount * widestButton}));
     tree_->setGeometry(10, 10, w, cy - 100);
     grid_->setGeometry(w + 15, 75, cx - w - 25, cy - 165);
     const int c = (cx - w - 50) / 6;
