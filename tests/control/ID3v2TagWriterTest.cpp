@@ -580,8 +580,8 @@ TEST(ID3v2TagWriterTest, FieldsWrittenBackAsShownKeepWhatTheReadingCutOrLeftOut)
     ASSERT_TRUE(Write(path, texts, false, 1251));
 
     const std::vector<FrameBytes> frames = Version3Frames(ReadFileBytes(path));
-    EXPECT_EQ((std::vector<std::string>{"TPE1", "TALB", "TRCK", "TCON", "TIT2", "TYER", "TDAT"}),
-              IdsOf(frames));
+    // Album, track and genre stay empty where the old tag had no frame: they get none.
+    EXPECT_EQ((std::vector<std::string>{"TPE1", "TIT2", "TYER", "TDAT"}), IdsOf(frames));
     EXPECT_EQ(Cat({Bytes{1}, Bom(), Utf16LE(longTitle)}), Find(frames, "TIT2")->data);
     EXPECT_EQ(Text(std::string("\0"
                                "2004",
