@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  libicu-dev libcurl4-openssl-dev qt6-base-dev libgl-dev
+  libicu-dev libcurl4-openssl-dev libssl-dev qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth python3 xdg-utils desktop-file-utils
