@@ -122,12 +122,7 @@ TagFieldSet UnchangedFields(const std::string& oldTag, const ID3v2TagTexts& text
                             uint32_t codePage) {
     platform::InputFile file;
     file.OpenMemory(std::vector<uint8_t>(oldTag.begin(), oldTag.end()));
-    AnalysisRecord shown;
-    shown.CodePage = codePage;
-    TagTextBuffers buffers;
-    uint64_t id3v2Size = 0;
-    ReadID3Tags(file, id3v2Size, shown, buffers);
-    TidyTagFields(shown);
+    const AnalysisRecord shown = ShownTagFields(file, codePage);
     TagFieldSet unchanged{};
     const std::pair<TagField, std::pair<const std::u16string*, const std::u16string*>> pairs[] = {
         {TagField::Title, {&texts.title, &shown.Title}},

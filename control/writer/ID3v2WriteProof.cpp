@@ -15,16 +15,6 @@ constexpr size_t ReadBlock = 64 * 1024;
 constexpr const char16_t* FieldNames[TagFieldCount] = {
     u"title", u"artist", u"album", u"year", u"genre", u"comment", u"track number"};
 
-// The seven fields as the analysis shows them, read from the file's ID3v2 tag.
-AnalysisRecord ShownFields(platform::InputFile& file, uint32_t codePage) {
-    AnalysisRecord shown;
-    shown.CodePage = codePage;
-    TagTextBuffers buffers;
-    uint64_t id3v2Size = 0;
-    ReadID3Tags(file, id3v2Size, shown, buffers);
-    TidyTagFields(shown);
-    return shown;
-}
 
 const std::u16string& FieldOf(const AnalysisRecord& record, TagField field) {
     switch (field) {
@@ -60,6 +50,16 @@ uint32_t Header(platform::InputFile& file, uint64_t at) {
 
 } // namespace
 
+AnalysisRecord ShownTagFields(platform::InputFile& file, uint32_t codePage) {
+    AnalysisRecord shown;
+    shown.CodePage = codePage;
+    TagTextBuffers buffers;
+    uint64_t id3v2Size = 0;
+    ReadID3Tags(file, id3v2Size, shown, buffers);
+    TidyTagFields(shown);
+    return shown;
+}
+
 ID3v2WriteProof::ID3v2WriteProof(std::string tag, size_t keptFramesAt,
                                  const std::vector<ID3v2FieldFrame>& writtenFrames,
                                  uint32_t codePage)
@@ -71,7 +71,7 @@ ID3v2WriteProof::ID3v2WriteProof(std::string tag, size_t keptFramesAt,
         platform::InputFile file;
         file.OpenMemory(std::vector<uint8_t>(alone->begin(), alone->end()));
         shown_[static_cast<size_t>(frame.field)] =
-            FieldOf(ShownFields(file, codePage), frame.field);
+            FieldOf(ShownTagFields(file, codePage), frame.field);
     }
 }
 
@@ -103,7 +103,7 @@ std::optional<std::u16string> ID3v2WriteProof::Check(platform::InputFile& writte
 }
 
 std::optional<std::u16string> ID3v2WriteProof::CheckFields(platform::InputFile& written) const {
-    const AnalysisRecord shown = ShownFields(written, codePage_);
+    const AnalysisRecord shown = ShownTagFields(written, codePage_);
     for (size_t field = 0; field < TagFieldCount; ++field)
         if (shown_[field] && *shown_[field] != FieldOf(shown, static_cast<TagField>(field)))
             return Failure(std::u16string(u"the ") + FieldNames[field] + u" reads \"" +

@@ -1,4 +1,5 @@
 #pragma once
+#include "control/interface/AnalysisRecord.h"
 #include "control/tags/TagTextBuffers.h"
 #include "control/writer/ID3v2FrameConverter.h"
 #include "control/writer/ID3v2TagBuilder.h"
@@ -15,6 +16,9 @@ class InputFile;
 }
 
 namespace control {
+
+// The seven fields of the ID3v2 tag that starts the file, as the analysis shows them.
+AnalysisRecord ShownTagFields(platform::InputFile& file, uint32_t codePage);
 
 // What a tag write must find in its finished temporary file before that replaces the user's
 // file, read back through the component's own reader:
