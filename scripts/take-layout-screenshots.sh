@@ -87,7 +87,7 @@ sleep 1.5
 xdotool key --clearmodifiers Return
 sleep 1.5
 read -r _ _ width height < <(xdotool getwindowgeometry --shell "$main" | tr '\n' ' ' |
-  sed -E 's/.*WIDTH=([0-9]+) HEIGHT=([0-9]+).*/x x \1 \2/')
+  sed -E 's/.*WIDTH=([0-9]+) HEIGHT=([0-9]+).*/x x \1 \2/'; echo)
 echo "default size: $width x $height"
 snap tagger-default-size 0 0 1280 860
 
